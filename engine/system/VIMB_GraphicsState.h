@@ -1,0 +1,6 @@
+// State of the system object's graphics group.
+#pragma once
+
+struct VimbGraphicsState {
+    bool inBatch = false;
+};

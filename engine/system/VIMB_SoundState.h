@@ -1,0 +1,6 @@
+// State of the system object's sound group.
+#pragma once
+
+struct VimbSoundState {
+    bool started = false;
+};
