@@ -87,6 +87,9 @@ bool EnsureVideo()
         return false;
     }
     s.sdlVideo = true;
+    // Keep the GL driver loaded for the whole run, so closing and opening the window again
+    // does not unload and reload it.
+    SDL_GL_LoadLibrary(nullptr);
     SDL_Keymod mod = SDL_GetModState();
     if (mod & KMOD_CAPS) s.keys[VK_CAPITAL] |= 1;
     if (mod & KMOD_NUM) s.keys[VK_NUMLOCK] |= 1;
