@@ -20,7 +20,7 @@ struct vimbVec2 {
     float x = 0, y = 0;
 
     float DistanceTo(float tx, float ty) const;
-    // Compass-style heading in degrees, in (0, 360]: right 270, down 180, left 90, up 360.
+    // Compass-style heading in degrees, 0..360: right 270, down 180, left 90, up 360, up-left 45.
     // -1 for the point itself.
     float AngleTo(float tx, float ty) const;
     // Moves step units toward the target; lands on it exactly when the step reaches it.
