@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::FILE* f = std::fopen(ScratchFile(), "wb");
     if (!f) return 0;
-    std::fwrite(image.data(), 1, image.size(), f);
+    if (!image.empty()) std::fwrite(image.data(), 1, image.size(), f);
     std::fclose(f);
 
     GrfFileSystem fs(ScratchFile());
