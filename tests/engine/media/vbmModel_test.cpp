@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/c_VIMB.h"
+#include "support/ScratchFolder.h"
 #include "support/vbmFileBuilder.h"
 
 namespace {
@@ -311,6 +313,87 @@ TEST(vbmModel, SkinsWithTheWeightsAsStored)
     EXPECT_EQ(p.x, 10.0f);
     EXPECT_EQ(p.y, 1.0f);
     EXPECT_EQ(p.z, 3.0f);
+}
+
+// A folder of model files mounted in the system object for one test.
+class MountedModels {
+public:
+    MountedModels() : sys(AcquireSystem(1)) {}
+    ~MountedModels()
+    {
+        sys->UnmountFileSystem(dir.Path().c_str());
+        sys->ReleaseRef();
+    }
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        dir.Write(name, bytes);
+        if (!mounted) mounted = sys->MountFileSystem(dir.Path().c_str(), nullptr);
+        ASSERT_TRUE(mounted);
+    }
+
+private:
+    ScratchFolder dir;
+    c_VIMB* sys;
+    bool mounted = false;
+};
+
+TEST(vbmModel, LoadsFromTheMountedFilesIntoTheBindPose)
+{
+    MountedModels files;
+    files.Write("fish.vbm", vbmtest::TwoBoneStrip().Bytes());
+    vbmModel m;
+    m.colour = 0x12345678;
+    ASSERT_TRUE(m.Load("FISH.VBM"));
+    EXPECT_EQ(m.colour, 0xFFFFFFFFu);
+    EXPECT_EQ(m.currentTime, -1.0f);
+    EXPECT_EQ(m.GetFPS(), 2.0f);
+    EXPECT_EQ(m.GroupCount(), 1);
+    EXPECT_EQ(m.Material(0)->texture, 0u) << "no device: the group draws untextured";
+    ASSERT_EQ(m.bones.size(), 2u);
+    ExpectTurnAboutZ(m.bones[1].posedAbsolute, kPi / 2, 10, 5);
+    EXPECT_EQ(m.bones[0].tangents.size(), 2u);
+
+    // The bind pose leaves every vertex where the file put it.
+    vbmPosition p = m.SkinVertex(*m.Vertex(3));
+    EXPECT_EQ(p.x, 12.0f);
+    EXPECT_EQ(p.y, 5.0f);
+
+    // Loading again replaces the model.
+    vbmtest::File other;
+    other.bones.push_back({});
+    files.Write("other.vbm", other.Bytes());
+    ASSERT_TRUE(m.Load("other.vbm"));
+    EXPECT_EQ(m.GroupCount(), 0);
+    EXPECT_EQ(m.bones.size(), 1u);
+}
+
+TEST(vbmModel, LoadRefusesBadFilesWithTheErrorBoxAndMissingOnesQuietly)
+{
+    MountedModels files;
+    vbmtest::File bad = vbmtest::TwoBoneStrip();
+    bad.magic[0] = 'M';
+    files.Write("bad.vbm", bad.Bytes());
+    std::vector<uint8_t> cut = vbmtest::TwoBoneStrip().Bytes();
+    cut.resize(cut.size() - 1);
+    files.Write("cut.vbm", cut);
+
+    for (const char* name : {"bad.vbm", "cut.vbm"}) {
+        SCOPED_TRACE(name);
+        vbmModel m;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(m.Load(name));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("ERROR!!!"), std::string::npos) << err;
+        EXPECT_NE(err.find("This is not a valid VBM file format!"), std::string::npos) << err;
+        ExpectEmpty(m);
+        m.Render(3);  // draws nothing, and does not fail
+    }
+
+    vbmModel m;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m.Load("missing.vbm"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ExpectEmpty(m);
 }
 
 }  // namespace
