@@ -133,7 +133,6 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
     uint32_t triangleCount = U32(h + 56);
     uint32_t vertexCount = U32(h + 60);
     uint32_t boneCount = U32(h + 64);
-    // Group material indices are int8; group triangle and triangle vertex indices uint16.
     bool ok = true;
 
     // Materials.
