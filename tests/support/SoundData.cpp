@@ -123,18 +123,49 @@ std::vector<uint8_t> EncodeOggTone(int channels, int rate, double freq, double s
     return out;
 }
 
+std::vector<size_t> OggPages(const std::vector<uint8_t>& b)
+{
+    std::vector<size_t> pages;
+    for (size_t at = 0; at + 27 <= b.size() && std::memcmp(&b[at], "OggS", 4) == 0;) {
+        size_t segments = b[at + 26], body = 0;
+        if (at + 27 + segments > b.size()) break;
+        for (size_t i = 0; i < segments; ++i) body += b[at + 27 + i];
+        pages.push_back(at);
+        at += 27 + segments + body;
+    }
+    return pages;
+}
+
+void FixOggChecksums(std::vector<uint8_t>& b)
+{
+    auto pages = OggPages(b);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        size_t at = pages[i], end = i + 1 < pages.size() ? pages[i + 1] : b.size();
+        std::memset(&b[at + 22], 0, 4);
+        uint32_t crc = 0;
+        for (size_t k = at; k < end; ++k) {
+            crc ^= uint32_t(b[k]) << 24;
+            for (int j = 0; j < 8; ++j) crc = (crc << 1) ^ (crc & 0x80000000u ? 0x04c11db7u : 0);
+        }
+        for (int j = 0; j < 4; ++j) b[at + 22 + j] = uint8_t(crc >> (8 * j));
+    }
+}
+
 double ToneLevel(const float* x, size_t n, double rate, double freq)
 {
-    if (n == 0) return 0;
+    if (n < 2) return 0;
+    // Goertzel over a Hann window, so that strong tones nearby do not leak in.
     double w = 2 * std::numbers::pi * freq / rate, c = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
+    double s1 = 0, s2 = 0, weight = 0;
     for (size_t i = 0; i < n; ++i) {
-        double s0 = x[i] + c * s1 - s2;
+        double h = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(n - 1));
+        weight += h;
+        double s0 = x[i] * h + c * s1 - s2;
         s2 = s1;
         s1 = s0;
     }
     double power = s1 * s1 + s2 * s2 - c * s1 * s2;
-    return 2 * std::sqrt(std::max(power, 0.0)) / double(n);
+    return 2 * std::sqrt(std::max(power, 0.0)) / weight;
 }
 
 double ToneLevel(const std::vector<int16_t>& interleaved, int channels, double rate, double freq)

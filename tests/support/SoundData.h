@@ -17,6 +17,11 @@ std::vector<uint8_t> MakeWav(int channels, int bits, int rate, const std::vector
 // An Ogg Vorbis file of a sine tone, encoded with libvorbis.
 std::vector<uint8_t> EncodeOggTone(int channels, int rate, double freq, double seconds, double amplitude = 0.5);
 
+// Offsets of the pages of an Ogg file, and a rewrite of every page's checksum after the
+// test has changed a page on purpose.
+std::vector<size_t> OggPages(const std::vector<uint8_t>& file);
+void FixOggChecksums(std::vector<uint8_t>& file);
+
 // Amplitude of the given frequency in a run of mono values (Goertzel), about the sine's
 // amplitude for a pure tone, near 0 when the tone is absent.
 double ToneLevel(const float* x, size_t n, double rate, double freq);

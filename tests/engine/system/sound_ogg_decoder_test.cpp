@@ -67,4 +67,37 @@ TEST(OggDecoder, RefusesMoreThanTwoChannelsAndDamage)
     }
 }
 
+TEST(OggDecoder, ChecksHeadersAndPagesFirst)
+{
+    auto file = EncodeOggTone(1, 22050, 440, 4.0);
+    auto pages = testsound::OggPages(file);
+    ASSERT_GE(pages.size(), 4u);  // identification, comment and setup, two or more of audio
+    vimbOggSound whole;
+    ASSERT_TRUE(DecodeOgg(file.data(), file.size(), &whole));
+
+    // The comment header (second page) with a comment count far past its packet.
+    size_t body = pages[1] + 27 + file[pages[1] + 26];
+    ASSERT_EQ(file[body], 3);
+    uint32_t vendor = file[body + 7] | file[body + 8] << 8;
+    auto badCount = file;
+    size_t count = body + 11 + vendor;
+    badCount[count + 3] = 0x40;
+    testsound::FixOggChecksums(badCount);
+    vimbOggSound s;
+    EXPECT_FALSE(DecodeOgg(badCount.data(), badCount.size(), &s));
+    auto badVendor = file;
+    badVendor[body + 10] = 0x7f;
+    testsound::FixOggChecksums(badVendor);
+    EXPECT_FALSE(DecodeOgg(badVendor.data(), badVendor.size(), &s));
+
+    // A damaged page ends the sound where it starts; a damaged header page refuses it.
+    auto badPage = file;
+    badPage[pages.back() + 40] ^= 0x10;
+    ASSERT_TRUE(DecodeOgg(badPage.data(), badPage.size(), &s));
+    EXPECT_LT(s.values.size(), whole.values.size());
+    auto badHeader = file;
+    badHeader[pages[1] + 40] ^= 0x10;
+    EXPECT_FALSE(DecodeOgg(badHeader.data(), badHeader.size(), &s));
+}
+
 }  // namespace
