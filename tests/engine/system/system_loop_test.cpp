@@ -343,3 +343,27 @@ TEST(SystemObject, KeyNames)
         {123, "F12"}, {222, "Apostrophe"}, {0, "?"}, {3, "?"}, {255, "?"}, {108, "?"}};
     for (auto n : names) EXPECT_STREQ(sys->KeyName(n.key), n.name) << n.key;
 }
+
+TEST_F(SystemLoop, CursorIsHiddenOverTheClientAreaWhileActive)
+{
+    c_VIMB* s = sys->impl();
+    HWND h = sys->window();
+    const struct { bool hide; int hit; bool visible; } cases[] = {
+        {true, HTCLIENT, false},
+        {true, 2, true},  // over the caption
+        {false, HTCLIENT, true},
+    };
+    for (auto c : cases) {
+        s->SetOption(OPT_HIDE_CURSOR, c.hide);
+        g_frames = 0;
+        g_frame = [&] {
+            if (g_frames == 1) {
+                PostMessageA(h, WM_SETCURSOR, WPARAM(0), MAKELPARAM(c.hit, WM_MOUSEMOVE));
+                return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(s->RunLoop());
+        EXPECT_EQ(platform::CursorVisible(), c.visible) << c.hide << " " << c.hit;
+    }
+}
