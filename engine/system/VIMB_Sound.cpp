@@ -98,11 +98,9 @@ void VIMB_Impl::ShutdownSound()
         delete s;
         s = nullptr;
     }
-    ALCcontext* context = alcGetCurrentContext();
-    ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
     alcMakeContextCurrent(nullptr);
-    if (context) alcDestroyContext(context);
-    if (device) alcCloseDevice(device);
+    if (sound.context) alcDestroyContext(sound.context);
+    if (sound.device) alcCloseDevice(sound.device);
     // OpenAL Soft runs its global clean-up itself when the process ends.
     sound = VimbSoundState{};
 }

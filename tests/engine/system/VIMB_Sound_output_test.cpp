@@ -10,7 +10,7 @@
 #include "engine/system/VIMB_Impl.h"
 #include "support/AudioOutput.h"
 #include "support/SoundData.h"
-#include "support/SoundFiles.h"
+#include "support/ScratchFolder.h"
 #include "support/SystemFixture.h"
 
 namespace {
@@ -47,13 +47,19 @@ TEST(SoundOutput, SampleStreamAndMusicReachTheMixAndStopWhenStoppedOrPaused)
     ASSERT_TRUE(std::filesystem::exists(WaveOutputPath()));  // the writer is open
 
     // 440 Hz sample (looping), 660 Hz one-shot stream, 880 Hz music track.
-    int32_t sample = LoadSampleBytes(sys, MakeWav(2, 16, 44100, Tone(2, 44100, 440, 0.25, 0.25)));
-    int32_t music = LoadMusicBytes(sys, EncodeOggTone(2, 44100, 880, 1.0, 0.25));
+    ScratchFolder files;
+    files.Write("sound/tone.wav", MakeWav(2, 16, 44100, Tone(2, 44100, 440, 0.25, 0.25)));
+    files.Write("sound/effect.ogg", EncodeOggTone(1, 44100, 660, 2.0, 0.25));
+    files.Write("music/track.ogg", EncodeOggTone(2, 44100, 880, 1.0, 0.25));
+    ASSERT_TRUE(sys->MountFileSystem((files / "sound").c_str(), nullptr));
+    ASSERT_TRUE(sys->MountFileSystem((files / "music").c_str(), nullptr));
+    int32_t sample = sys->LoadSample("tone.wav");
+    int32_t music = sys->LoadMusic("track.ogg");
     ASSERT_NE(sample, 0);
     ASSERT_NE(music, 0);
     sys->PlaySample(sample, true);
     sys->PlayMusic(music, true, 0);
-    PlayStreamOnceBytes(sys, EncodeOggTone(1, 44100, 660, 2.0, 0.25), 1.0f);
+    sys->PlayStreamOnce("effect.ogg", 1.0f);
     ASSERT_TRUE(sys->IsSamplePlaying(sample));
     ASSERT_TRUE(sys->IsMusicPlaying(music));
     Play(sys, 600);

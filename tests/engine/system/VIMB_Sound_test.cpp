@@ -8,13 +8,14 @@
 #include "engine/system/vimbStream.h"
 #include "support/AudioOutput.h"
 #include "support/SoundData.h"
-#include "support/SoundFiles.h"
+#include "support/ScratchFolder.h"
 #include "support/SystemFixture.h"
 
 namespace {
 
 using namespace testsound;
 
+using Bytes = std::vector<uint8_t>;
 constexpr int kRate = 22050;
 
 Bytes WavTone(double seconds) { return MakeWav(1, 16, kRate, Tone(1, kRate, 440, seconds)); }
@@ -50,6 +51,7 @@ protected:
         sys = guard->impl();
         ASSERT_TRUE(sys->InitSound());
         ASSERT_NE(sys->sound.renderSilent, nullptr);
+        ASSERT_TRUE(sys->MountFileSystem(files.Path().c_str(), nullptr));
     }
     void TearDown() override
     {
@@ -65,11 +67,24 @@ protected:
         }
     }
 
+    // Writes the file image under a fresh name and hands back the name.
+    std::string Put(const Bytes& file, const char* ext)
+    {
+        std::string name = "sound" + std::to_string(++files_written) + ext;
+        files.Write(name, file);
+        return name;
+    }
+    int32_t LoadSampleBytes(const Bytes& file) { return sys->LoadSample(Put(file, ".wav").c_str()); }
+    int32_t LoadMusicBytes(const Bytes& file) { return sys->LoadMusic(Put(file, ".ogg").c_str()); }
+    void PlayStreamOnceBytes(const Bytes& file, float volume) { sys->PlayStreamOnce(Put(file, ".ogg").c_str(), volume); }
+
     vimbSample* Sample(int32_t id) { return sys->sound.samples[id]; }
     vimbStream* Music(int32_t id) { return sys->sound.music[id]; }
 
     std::optional<testsupport::SystemGuard> guard;
     VIMB_Impl* sys = nullptr;
+    ScratchFolder files;
+    int files_written = 0;
 };
 
 TEST(SoundStartUp, WithoutAnOutputDeviceTheSystemStartsAndSwitchesSoundOffAndOn)
@@ -78,7 +93,10 @@ TEST(SoundStartUp, WithoutAnOutputDeviceTheSystemStartsAndSwitchesSoundOffAndOn)
     testsupport::SystemGuard g;
     ASSERT_TRUE(g.started());
     VIMB_Impl* sys = g.impl();
-    int32_t id = LoadSampleBytes(sys, WavTone(0.2));
+    ScratchFolder files;
+    files.Write("tone.wav", WavTone(0.2));
+    ASSERT_TRUE(g->MountFileSystem(files.Path().c_str(), nullptr));
+    int32_t id = g->LoadSample("tone.wav");
     ASSERT_EQ(id, 1);
     sys->PlaySample(id, false);
     EXPECT_TRUE(sys->IsSamplePlaying(id));
@@ -86,7 +104,7 @@ TEST(SoundStartUp, WithoutAnOutputDeviceTheSystemStartsAndSwitchesSoundOffAndOn)
     g->SetOption(OPT_SOUND, 0);
     EXPECT_EQ(g->GetOption(OPT_SOUND), 0);
     // Switched off, the group refuses new items and ignores the rest.
-    EXPECT_EQ(g->LoadSample("a.wav"), 0);
+    EXPECT_EQ(g->LoadSample("tone.wav"), 0);
     EXPECT_EQ(g->LoadMusic("a.ogg"), 0);
     EXPECT_FALSE(g->IsSamplePlaying(id));
     g->PlaySample(id, true);
@@ -96,7 +114,7 @@ TEST(SoundStartUp, WithoutAnOutputDeviceTheSystemStartsAndSwitchesSoundOffAndOn)
     sys->UpdateSound(0.01f);
 
     g->SetOption(OPT_SOUND, 1);
-    id = LoadSampleBytes(sys, WavTone(0.2));
+    id = g->LoadSample("tone.wav");
     EXPECT_EQ(id, 1);
     sys->PlaySample(id, false);
     EXPECT_TRUE(sys->IsSamplePlaying(id));
@@ -104,7 +122,7 @@ TEST(SoundStartUp, WithoutAnOutputDeviceTheSystemStartsAndSwitchesSoundOffAndOn)
 
 TEST_F(SoundGroup, SamplesPlayPauseAndEndWithTheTickClock)
 {
-    int32_t id = LoadSampleBytes(sys, WavTone(0.2));
+    int32_t id = LoadSampleBytes(WavTone(0.2));
     sys->PlaySample(id, false);
     EXPECT_TRUE(sys->IsSamplePlaying(id));
     Run(100);
@@ -126,6 +144,41 @@ TEST_F(SoundGroup, SamplesPlayPauseAndEndWithTheTickClock)
     sys->StopSample(id);
     EXPECT_FALSE(sys->IsSamplePlaying(id));
     EXPECT_FALSE(sys->IsSamplePaused(id));
+}
+
+TEST_F(SoundGroup, SampleFilesLoadOrStaySilent)
+{
+    Bytes withChunk = WavTone(0.2);
+    const uint8_t list[] = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+    withChunk.insert(withChunk.begin() + 36, std::begin(list), std::end(list));
+    Bytes cut = WavTone(0.2);
+    cut.resize(cut.size() / 2);
+    const struct {
+        const char* name;
+        Bytes file;
+        bool sounds;
+    } cases[] = {
+        {"WAV mono 8", MakeWav(1, 8, kRate, Tone(1, kRate, 440, 0.2)), true},
+        {"WAV stereo 16", MakeWav(2, 16, kRate, Tone(2, kRate, 440, 0.2)), true},
+        {"Ogg mono", EncodeOggTone(1, kRate, 440, 0.2), true},
+        {"Ogg stereo", EncodeOggTone(2, 44100, 440, 0.2), true},
+        {"WAV with a chunk before the data", withChunk, false},
+        {"WAV cut short", cut, false},
+        {"Ogg with three channels", EncodeOggTone(3, kRate, 440, 0.2), false},
+        {"neither WAV nor Ogg", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t id = LoadSampleBytes(c.file);
+        ASSERT_NE(id, 0);  // the id is taken either way
+        sys->PlaySample(id, false);
+        EXPECT_EQ(sys->IsSamplePlaying(id), c.sounds);
+        Run(190);
+        EXPECT_EQ(sys->IsSamplePlaying(id), c.sounds);
+        Run(30);
+        EXPECT_FALSE(sys->IsSamplePlaying(id));
+        sys->FreeSample(id);
+    }
 }
 
 TEST_F(SoundGroup, IdsTablesAndSoundObjects)
@@ -187,7 +240,7 @@ TEST_F(SoundGroup, IdsTablesAndSoundObjects)
 
 TEST_F(SoundGroup, SeventeenInstancesReuseTheRing)
 {
-    int32_t id = LoadSampleBytes(sys, WavTone(0.3));
+    int32_t id = LoadSampleBytes(WavTone(0.3));
     vimbSample* s = Sample(id);
     sys->PlaySampleInstance(id);
     ALuint first = s->ring[0];
@@ -216,7 +269,7 @@ TEST_F(SoundGroup, SeventeenInstancesReuseTheRing)
 TEST_F(SoundGroup, RunningOutOfSourcesSkipsCleanly)
 {
     // The mixer has 256 sources: fill them with samples, then ask for more.
-    int32_t tone = LoadSampleBytes(sys, WavTone(0.3));
+    int32_t tone = LoadSampleBytes(WavTone(0.3));
     int32_t made = 1;
     while (sys->LoadSample("x.wav")) ++made;
     ASSERT_EQ(made, 255);
@@ -231,24 +284,24 @@ TEST_F(SoundGroup, RunningOutOfSourcesSkipsCleanly)
     // Past the limit a new sample is silent and a stream never plays.
     sys->FreeSample(200);
     sys->PlaySampleInstance(tone);  // takes the freed source
-    int32_t late = LoadSampleBytes(sys, WavTone(0.3));
+    int32_t late = LoadSampleBytes(WavTone(0.3));
     EXPECT_EQ(late, 200);
     EXPECT_EQ(Sample(late)->source, 0u);
     EXPECT_FALSE(Sample(late)->loaded);
     sys->PlaySample(late, false);
     sys->SetSampleVolume(late, 0.5f);
     EXPECT_FALSE(sys->IsSamplePlaying(late));
-    int32_t m = LoadMusicBytes(sys, OggTone(0.5));
+    int32_t m = LoadMusicBytes(OggTone(0.5));
     sys->PlayMusic(m, false, 0);
     EXPECT_FALSE(sys->IsMusicPlaying(m));
-    PlayStreamOnceBytes(sys, OggTone(0.5), 1.0f);
+    PlayStreamOnceBytes(OggTone(0.5), 1.0f);
     Run(10);
     EXPECT_EQ(sys->sound.oneShots[0], nullptr);
 }
 
 TEST_F(SoundGroup, MasterVolumesKeepEachItemsOwnVolume)
 {
-    int32_t id = LoadSampleBytes(sys, WavTone(0.3));
+    int32_t id = LoadSampleBytes(WavTone(0.3));
     vimbSample* s = Sample(id);
     sys->SetSampleVolume(id, 0.8f);
     EXPECT_FLOAT_EQ(Gain(s->source), 0.8f);
@@ -269,7 +322,7 @@ TEST_F(SoundGroup, MasterVolumesKeepEachItemsOwnVolume)
     sys->PlaySample(id, false);
     EXPECT_FLOAT_EQ(Gain(s->source), 0.6f);
 
-    int32_t m = LoadMusicBytes(sys, OggTone(1.0));
+    int32_t m = LoadMusicBytes(OggTone(1.0));
     vimbStream* st = Music(m);
     sys->SetMusicVolume(m, 0.6f);
     sys->SetMusicMasterVolume(0.5f);
@@ -283,7 +336,7 @@ TEST_F(SoundGroup, MasterVolumesKeepEachItemsOwnVolume)
     EXPECT_FLOAT_EQ(Gain(st->source), 0.6f);
     // Music loaded later starts at the current master.
     sys->SetMusicMasterVolume(0.25f);
-    int32_t m2 = LoadMusicBytes(sys, OggTone(1.0));
+    int32_t m2 = LoadMusicBytes(OggTone(1.0));
     EXPECT_FLOAT_EQ(sys->MusicVolume(m2), 1.0f);
     sys->PlayMusic(m2, true, 0);
     EXPECT_FLOAT_EQ(Gain(Music(m2)->source), 0.25f);
@@ -291,7 +344,7 @@ TEST_F(SoundGroup, MasterVolumesKeepEachItemsOwnVolume)
 
 TEST_F(SoundGroup, FadesStepWithTheTickClock)
 {
-    int32_t m = LoadMusicBytes(sys, OggTone(1.0));
+    int32_t m = LoadMusicBytes(OggTone(1.0));
     vimbStream* st = Music(m);
     sys->SetMusicVolume(m, 0.5f);
     DWORD t = 2000000;
@@ -356,7 +409,7 @@ TEST_F(SoundGroup, FadesStepWithTheTickClock)
 
 TEST_F(SoundGroup, PlayOnARunningOrPausedTrackDoesNotRestartIt)
 {
-    int32_t m = LoadMusicBytes(sys, OggTone(2.0));
+    int32_t m = LoadMusicBytes(OggTone(2.0));
     vimbStream* st = Music(m);
     sys->PlayMusic(m, false, 0);
     Run(200);
@@ -382,7 +435,7 @@ TEST_F(SoundGroup, PlayOnARunningOrPausedTrackDoesNotRestartIt)
 TEST_F(SoundGroup, StreamsEndWhenTheirQueueDrains)
 {
     // Shorter than one buffer: it still sounds, once.
-    int32_t shortTrack = LoadMusicBytes(sys, OggTone(0.1));
+    int32_t shortTrack = LoadMusicBytes(OggTone(0.1));
     sys->PlayMusic(shortTrack, false, 0);
     EXPECT_TRUE(sys->IsMusicPlaying(shortTrack));
     EXPECT_EQ(State(Music(shortTrack)->source), AL_PLAYING);
@@ -394,7 +447,7 @@ TEST_F(SoundGroup, StreamsEndWhenTheirQueueDrains)
     EXPECT_EQ(State(Music(shortTrack)->source), AL_STOPPED);
 
     // Three buffers long: ends with its last value, without playing its last buffer again.
-    int32_t m = LoadMusicBytes(sys, OggTone(1.0));
+    int32_t m = LoadMusicBytes(OggTone(1.0));
     sys->PlayMusic(m, false, 0);
     Run(920);
     EXPECT_TRUE(sys->IsMusicPlaying(m));
@@ -407,7 +460,7 @@ TEST_F(SoundGroup, StreamsEndWhenTheirQueueDrains)
     EXPECT_TRUE(sys->IsMusicPlaying(m));
 
     // Looping, a track shorter than a buffer goes on.
-    int32_t loop = LoadMusicBytes(sys, OggTone(0.1));
+    int32_t loop = LoadMusicBytes(OggTone(0.1));
     sys->PlayMusic(loop, true, 0);
     Run(1000);
     EXPECT_TRUE(sys->IsMusicPlaying(loop));
@@ -416,7 +469,7 @@ TEST_F(SoundGroup, StreamsEndWhenTheirQueueDrains)
 
 TEST_F(SoundGroup, OneShotStreamsAreDroppedWhenDone)
 {
-    PlayStreamOnceBytes(sys, OggTone(0.5), 0.7f);
+    PlayStreamOnceBytes(OggTone(0.5), 0.7f);
     vimbStream* once = sys->sound.oneShots[0];
     ASSERT_NE(once, nullptr);
     EXPECT_TRUE(once->playing);
@@ -437,14 +490,14 @@ TEST_F(SoundGroup, OneShotStreamsAreDroppedWhenDone)
 
 TEST_F(SoundGroup, PauseAllSoundHoldsWhatPlaysAndOnlyThat)
 {
-    int32_t looping = LoadSampleBytes(sys, WavTone(0.3));
-    int32_t stopped = LoadSampleBytes(sys, WavTone(0.3));
-    int32_t m = LoadMusicBytes(sys, OggTone(1.0));
+    int32_t looping = LoadSampleBytes(WavTone(0.3));
+    int32_t stopped = LoadSampleBytes(WavTone(0.3));
+    int32_t m = LoadMusicBytes(OggTone(1.0));
     sys->PlaySample(looping, true);
     sys->PlaySample(stopped, false);
     sys->StopSample(stopped);
     sys->PlayMusic(m, true, 0);
-    PlayStreamOnceBytes(sys, OggTone(1.0), 1.0f);
+    PlayStreamOnceBytes(OggTone(1.0), 1.0f);
     vimbStream* once = sys->sound.oneShots[0];
     Run(100);
 
