@@ -14,7 +14,8 @@ enum class AudioOutput {
     WaveFile,
 };
 
-// Sets the environment for the output; false when this process already chose another.
+// Sets the environment for the output; false when this process already chose another or
+// has run other tests before (run such a test alone, as CTest does, to see it).
 bool ChooseAudioOutput(AudioOutput out);
 std::string WaveOutputPath();
 
