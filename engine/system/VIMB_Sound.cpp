@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kSilentRate = 16000;  // frames per second of the silent mix
 
-// Owns the sound group's one sample-id handle.
+// The sound object: it holds a sample id, and its operations do nothing.
 class VIMB_SOUND2_Impl final : public VIMB_SOUND2 {
 public:
     explicit VIMB_SOUND2_Impl(int32_t id) : sampleId(id) {}
@@ -29,7 +29,12 @@ public:
     int32_t sampleId;
 };
 
-bool IsPaused(ALint state) { return state == AL_PAUSED; }
+ALint StateOf(ALuint src)
+{
+    ALint state = 0;
+    alGetSourcei(src, AL_SOURCE_STATE, &state);
+    return state;
+}
 
 // The whole file through the file group, or empty.
 std::vector<uint8_t> ReadWhole(c_VIMB* sys, const char* name)
@@ -195,17 +200,17 @@ void VIMB_Impl::StopSample(int32_t id)
 void VIMB_Impl::PauseAllSound(bool pause)
 {
     if (!sound.started) return;
-    for (vimbSample* s : sound.samples) {
-        if (!s || !s->source) continue;
-        ALint state = s->SourceState();
-        if (pause ? state == AL_PLAYING : IsPaused(state)) (pause ? alSourcePause : alSourcePlay)(s->source);
-    }
-    auto each = [&](vimbStream* s) {
-        if (!s || !s->source) return;
-        if (pause ? s->playing : IsPaused(s->SourceState())) (pause ? alSourcePause : alSourcePlay)(s->source);
+    // Pausing holds what plays; resuming picks up only what was held.
+    auto hold = [pause](ALuint src, bool running) {
+        if (pause && running) alSourcePause(src);
+        if (!pause && StateOf(src) == AL_PAUSED) alSourcePlay(src);
     };
-    for (vimbStream* s : sound.music) each(s);
-    for (vimbStream* s : sound.oneShots) each(s);
+    for (vimbSample* s : sound.samples)
+        if (s && s->source) hold(s->source, s->SourceState() == AL_PLAYING);
+    for (vimbStream* s : sound.music)
+        if (s && s->source) hold(s->source, s->playing);
+    for (vimbStream* s : sound.oneShots)
+        if (s && s->source) hold(s->source, s->playing);
 }
 
 void VIMB_Impl::PauseSample(int32_t id)
