@@ -351,6 +351,7 @@ struct Device final : IDirect3DDevice9 {
         if (!out || length == 0) return D3DERR_INVALIDCALL;
         MakeCurrent();
         *out = new VertexBuffer(this, length, pool);
+        AddRef();
         return D3D_OK;
     }
     HRESULT CreateIndexBuffer(UINT length, DWORD, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** out,
@@ -359,6 +360,7 @@ struct Device final : IDirect3DDevice9 {
         if (!out || length == 0 || format != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
         MakeCurrent();
         *out = new IndexBuffer(this, length, pool);
+        AddRef();
         return D3D_OK;
     }
     HRESULT CreateDepthStencilSurface(UINT w, UINT h, D3DFORMAT format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,

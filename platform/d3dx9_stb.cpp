@@ -351,8 +351,8 @@ HRESULT D3DXSaveSurfaceToFileA(const char* fileName, D3DXIMAGE_FILEFORMAT format
     surface->GetDesc(&desc);
     LONG x0 = 0, y0 = 0, x1 = LONG(w), y1 = LONG(h);
     if (rect) {
-        x0 = std::max(rect->left, 0L);
-        y0 = std::max(rect->top, 0L);
+        x0 = std::max<LONG>(rect->left, 0);
+        y0 = std::max<LONG>(rect->top, 0);
         x1 = std::min(rect->right, LONG(w));
         y1 = std::min(rect->bottom, LONG(h));
         if (x1 <= x0 || y1 <= y0) return D3DERR_INVALIDCALL;
