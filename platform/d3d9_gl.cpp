@@ -268,12 +268,14 @@ struct IndexBuffer final : IDirect3DIndexBuffer9 {
 
 struct Device final : IDirect3DDevice9 {
     ULONG refs = 1;
+    HWND hwnd = nullptr;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     D3DPRESENT_PARAMETERS params{};
     std::unique_ptr<Surface> backBuffer, autoDepth;
     int liveDefault = 0;  // default-pool resources that exist
     bool lost = false;
+    bool videoRef = false;
 
     GLuint program = 0, vao = 0, sampler = 0;
     GLint uWvp = -1, uPixel = -1, uHasTexture = -1, uColourStage = -1, uAlphaStage = -1, uAlphaTest = -1,
@@ -296,12 +298,15 @@ struct Device final : IDirect3DDevice9 {
     DWORD magFilter = D3DTEXF_POINT, minFilter = D3DTEXF_POINT, mipFilter = D3DTEXF_NONE;
 
     ~Device();
-    bool Init(SDL_Window* w, const D3DPRESENT_PARAMETERS& p);
+    bool Init(HWND h, const D3DPRESENT_PARAMETERS& p);
     bool CreateBackBuffer();
     void ResetState();
-    void MakeCurrent()
+    // False once the window is gone: its context then goes with the device, unused.
+    bool MakeCurrent()
     {
-        if (SDL_GL_GetCurrentContext() != context) SDL_GL_MakeCurrent(window, context);
+        if (!context || platform::SdlWindow(hwnd) != window) return false;
+        if (SDL_GL_GetCurrentContext() != context && SDL_GL_MakeCurrent(window, context) != 0) return false;
+        return true;
     }
     void BindTarget();
     void ApplyState();
@@ -349,7 +354,7 @@ struct Device final : IDirect3DDevice9 {
     HRESULT CreateVertexBuffer(UINT length, DWORD, DWORD, D3DPOOL pool, IDirect3DVertexBuffer9** out, HANDLE*) override
     {
         if (!out || length == 0) return D3DERR_INVALIDCALL;
-        MakeCurrent();
+        if (!MakeCurrent()) return D3DERR_DEVICELOST;
         *out = new VertexBuffer(this, length, pool);
         AddRef();
         return D3D_OK;
@@ -358,7 +363,7 @@ struct Device final : IDirect3DDevice9 {
                               HANDLE*) override
     {
         if (!out || length == 0 || format != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
-        MakeCurrent();
+        if (!MakeCurrent()) return D3DERR_DEVICELOST;
         *out = new IndexBuffer(this, length, pool);
         AddRef();
         return D3D_OK;
@@ -447,7 +452,7 @@ struct Device final : IDirect3DDevice9 {
 
 Surface::~Surface()
 {
-    device->MakeCurrent();
+    if (!device->MakeCurrent()) return;
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
 }
@@ -539,7 +544,7 @@ bool Texture::Create()
 
 void Texture::Upload(UINT level)
 {
-    device->MakeCurrent();
+    if (!device->MakeCurrent()) return;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -549,9 +554,8 @@ void Texture::Upload(UINT level)
 
 Texture::~Texture()
 {
-    device->MakeCurrent();
     surfaces.clear();
-    if (texture) glDeleteTextures(1, &texture);
+    if (texture && device->MakeCurrent()) glDeleteTextures(1, &texture);
 }
 
 ULONG Texture::Release()
@@ -635,8 +639,7 @@ Buffer::Buffer(Device* d, UINT length, D3DPOOL p) : device(d), data(length), poo
 void Buffer::Destroy()
 {
     device->Forget(this);
-    device->MakeCurrent();
-    glDeleteBuffers(1, &name);
+    if (device->MakeCurrent()) glDeleteBuffers(1, &name);
     if (pool == D3DPOOL_DEFAULT) device->liveDefault--;
 }
 
@@ -707,10 +710,16 @@ ULONG IndexBuffer::Release()
 
 // ---- device: life ----------------------------------------------------------------------------
 
-bool Device::Init(SDL_Window* w, const D3DPRESENT_PARAMETERS& p)
+bool Device::Init(HWND h, const D3DPRESENT_PARAMETERS& p)
 {
-    window = w;
+    hwnd = h;
+    window = platform::SdlWindow(h);
     params = p;
+    if (!window || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        window = nullptr;
+        return false;
+    }
+    videoRef = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -824,22 +833,23 @@ void Device::ResetState()
 
 Device::~Device()
 {
-    MakeCurrent();
+    bool gl = MakeCurrent();
     backBuffer.reset();
     autoDepth.reset();
-    if (sampler) glDeleteSamplers(1, &sampler);
-    if (vao) glDeleteVertexArrays(1, &vao);
-    if (program) glDeleteProgram(program);
-    if (context) {
+    if (gl) {
+        if (sampler) glDeleteSamplers(1, &sampler);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (program) glDeleteProgram(program);
         SDL_GL_MakeCurrent(window, nullptr);
-        SDL_GL_DeleteContext(context);
     }
+    if (context) SDL_GL_DeleteContext(context);
+    if (videoRef) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* p)
 {
     if (!p) return D3DERR_INVALIDCALL;
-    MakeCurrent();
+    if (!MakeCurrent()) return D3DERR_DEVICELOST;
     // As on the original platform: every default-pool resource and every reference to the
     // device's own surfaces must be gone first.
     if (liveDefault > 0 || backBuffer->refs > 0 || (autoDepth && autoDepth->refs > 0)) {
@@ -865,8 +875,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* p)
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
 {
-    if (lost) return D3DERR_DEVICELOST;
-    MakeCurrent();
+    if (lost || !MakeCurrent()) return D3DERR_DEVICELOST;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     if (dw > 0 && dh > 0) {
@@ -898,7 +907,7 @@ HRESULT Device::CreateTexture(UINT w, UINT h, UINT levels, DWORD usage, D3DFORMA
     bool target = (usage & D3DUSAGE_RENDERTARGET) != 0;
     if (target && (pool != D3DPOOL_DEFAULT || levels != 1)) return D3DERR_INVALIDCALL;
     if (!target && pool != D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;  // only managed pixels are kept
-    MakeCurrent();
+    if (!MakeCurrent()) return D3DERR_DEVICELOST;
     auto* t = new Texture(this, w, h, levels, usage, format, pool);
     AddRef();
     if (pool == D3DPOOL_DEFAULT) liveDefault++;
@@ -917,7 +926,7 @@ HRESULT Device::CreateDepthStencilSurface(UINT w, UINT h, D3DFORMAT format, D3DM
     *out = nullptr;
     if (w == 0 || h == 0 || w > platform::kMaxTextureSize || h > platform::kMaxTextureSize || format != D3DFMT_D16)
         return D3DERR_INVALIDCALL;
-    MakeCurrent();
+    if (!MakeCurrent()) return D3DERR_DEVICELOST;
     auto* s = new Surface(this, SurfaceKind::DepthStencil);
     s->width = w;
     s->height = h;
@@ -1004,8 +1013,7 @@ void Device::BindTarget()
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD)
 {
-    if (lost) return D3DERR_DEVICELOST;
-    MakeCurrent();
+    if (lost || !MakeCurrent()) return D3DERR_DEVICELOST;
     BindTarget();
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
@@ -1133,7 +1141,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)
     GLenum mode;
     UINT n;
     if (!Primitive(type, count, &mode, &n)) return D3DERR_INVALIDCALL;
-    MakeCurrent();
+    if (!MakeCurrent()) return D3DERR_DEVICELOST;
     if (!SetUpStream(start, n)) return D3DERR_INVALIDCALL;
     ApplyState();
     glDrawArrays(mode, GLint(start), GLsizei(n));
@@ -1151,7 +1159,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
     if (!Primitive(type, count, &mode, &n) || !indices || baseVertex < 0) return D3DERR_INVALIDCALL;
     uint64_t ilo = uint64_t(startIndex) * 2, ihi = ilo + uint64_t(n) * 2;
     if (ihi > indices->b.data.size()) return D3DERR_INVALIDCALL;
-    MakeCurrent();
+    if (!MakeCurrent()) return D3DERR_DEVICELOST;
     if (!SetUpStream(UINT(baseVertex) + minIndex, vertexCount)) return D3DERR_INVALIDCALL;
     // Indices outside [minIndex, minIndex + vertexCount) would read what was never sent.
     const uint16_t* idx = reinterpret_cast<const uint16_t*>(indices->b.data.data()) + startIndex;
@@ -1192,10 +1200,10 @@ struct Direct3D final : IDirect3D9 {
     {
         if (!out || !p || adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
         *out = nullptr;
-        SDL_Window* w = platform::SdlWindow(p->hDeviceWindow ? p->hDeviceWindow : focus);
-        if (!w) return D3DERR_INVALIDCALL;
+        HWND h = p->hDeviceWindow ? p->hDeviceWindow : focus;
+        if (!platform::SdlWindow(h)) return D3DERR_INVALIDCALL;
         auto* d = new Device;
-        if (!d->Init(w, *p)) {
+        if (!d->Init(h, *p)) {
             d->Release();
             return D3DERR_NOTAVAILABLE;
         }
@@ -1228,8 +1236,8 @@ bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint32_t>* pixels
     if (h) *h = s->height;
     size_t n = size_t(s->width) * s->height;
     if (s->fbo) {
+        if (!s->device->MakeCurrent()) return false;
         pixels->resize(n);
-        s->device->MakeCurrent();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
