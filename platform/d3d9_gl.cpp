@@ -243,7 +243,8 @@ struct Buffer {
     void Destroy();
     HRESULT DoLock(UINT offset, UINT size, void** out, DWORD flags);
     HRESULT DoUnlock();
-    void Sync(GLenum target, UINT lo, UINT hi);
+    bool uploaded = false;
+    void Sync(GLenum target);
 };
 
 struct VertexBuffer final : IDirect3DVertexBuffer9 {
@@ -266,6 +267,25 @@ struct IndexBuffer final : IDirect3DIndexBuffer9 {
 
 // ---- device ----------------------------------------------------------------------------------
 
+// What OpenGL holds now, so that a draw sends only what changed.
+struct GlCache {
+    bool valid = false;
+    GLuint fbo = 0;
+    D3DVIEWPORT9 viewport{};
+    int depthTest = 0, depthMask = 0, blend = 0;
+    GLenum factors[2] = {};
+    D3DMATRIX wvp{};
+    float pixel[2] = {};
+    GLint colourStage[3] = {}, alphaStage[3] = {};
+    int alphaTest = 0;
+    float alphaRef = 0;
+    int hasTexture = 0;
+    GLuint texture = 0;
+    GLint filters[2] = {};
+    bool layoutValid = false;
+    int layout[2] = {};
+};
+
 struct Device final : IDirect3DDevice9 {
     ULONG refs = 1;
     HWND hwnd = nullptr;
@@ -277,7 +297,8 @@ struct Device final : IDirect3DDevice9 {
     bool lost = false;
     bool videoRef = false;
 
-    GLuint program = 0, vao = 0, sampler = 0;
+    GLuint program = 0, vao = 0, sampler = 0, streamBuffer = 0;
+    GlCache cache;
     GLint uWvp = -1, uPixel = -1, uHasTexture = -1, uColourStage = -1, uAlphaStage = -1, uAlphaTest = -1,
           uAlphaRef = -1, uTexture = -1;
 
@@ -507,6 +528,7 @@ Texture::Texture(Device* d, UINT w, UINT h, UINT l, DWORD u, D3DFORMAT f, D3DPOO
 
 bool Texture::Create()
 {
+    device->cache.valid = false;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -545,6 +567,7 @@ bool Texture::Create()
 void Texture::Upload(UINT level)
 {
     if (!device->MakeCurrent()) return;
+    device->cache.valid = false;
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -630,16 +653,13 @@ HRESULT Texture::UnlockRect(UINT level)
 
 Buffer::Buffer(Device* d, UINT length, D3DPOOL p) : device(d), data(length), pool(p)
 {
-    glGenBuffers(1, &name);
-    glBindBuffer(GL_ARRAY_BUFFER, name);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(length), nullptr, GL_DYNAMIC_DRAW);
     if (pool == D3DPOOL_DEFAULT) device->liveDefault++;
 }
 
 void Buffer::Destroy()
 {
     device->Forget(this);
-    if (device->MakeCurrent()) glDeleteBuffers(1, &name);
+    if (name && device->MakeCurrent()) glDeleteBuffers(1, &name);
     if (pool == D3DPOOL_DEFAULT) device->liveDefault--;
 }
 
@@ -672,16 +692,17 @@ HRESULT Buffer::DoUnlock()
     return D3D_OK;
 }
 
-// Sends the changed bytes within [lo, hi) to OpenGL.
-void Buffer::Sync(GLenum target, UINT lo, UINT hi)
+// Makes OpenGL's copy current before a draw reads it. A changed buffer gets fresh
+// storage, so that the driver need not wait for draws that read the old one.
+void Buffer::Sync(GLenum target)
 {
+    if (!name) glGenBuffers(1, &name);
     glBindBuffer(target, name);
-    if (dirtyLo == dirtyHi || hi <= dirtyLo || lo >= dirtyHi) return;
-    UINT a = std::max(lo, dirtyLo), b = std::min(hi, dirtyHi);
-    glBufferSubData(target, GLintptr(a), GLsizeiptr(b - a), data.data() + a);
-    if (lo <= dirtyLo && hi >= dirtyHi) dirtyLo = dirtyHi = 0;
-    else if (lo <= dirtyLo) dirtyLo = b;
-    else if (hi >= dirtyHi) dirtyHi = a;
+    if (!uploaded || dirtyLo != dirtyHi) {
+        glBufferData(target, GLsizeiptr(data.size()), data.data(), GL_DYNAMIC_DRAW);
+        uploaded = true;
+        dirtyLo = dirtyHi = 0;
+    }
 }
 
 ULONG VertexBuffer::Release()
@@ -742,6 +763,7 @@ bool Device::Init(HWND h, const D3DPRESENT_PARAMETERS& p)
     uTexture = glGetUniformLocation(program, "uTexture");
     glGenVertexArrays(1, &vao);
     glGenSamplers(1, &sampler);
+    glGenBuffers(1, &streamBuffer);
     if (!CreateBackBuffer()) return false;
     ResetState();
     return true;
@@ -749,6 +771,7 @@ bool Device::Init(HWND h, const D3DPRESENT_PARAMETERS& p)
 
 bool Device::CreateBackBuffer()
 {
+    cache.valid = false;
     if (params.BackBufferWidth == 0 || params.BackBufferHeight == 0) {
         int cw = 0, ch = 0;
         SDL_GL_GetDrawableSize(window, &cw, &ch);
@@ -837,6 +860,7 @@ Device::~Device()
     backBuffer.reset();
     autoDepth.reset();
     if (gl) {
+        if (streamBuffer) glDeleteBuffers(1, &streamBuffer);
         if (sampler) glDeleteSamplers(1, &sampler);
         if (vao) glDeleteVertexArrays(1, &vao);
         if (program) glDeleteProgram(program);
@@ -887,6 +911,7 @@ HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*)
         glBlitFramebuffer(0, 0, GLint(backBuffer->width), GLint(backBuffer->height), 0, dh, dw, 0,
                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        cache.valid = false;
         SDL_GL_SwapWindow(window);
     }
     return D3D_OK;
@@ -1041,80 +1066,113 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     else
         for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     glDisable(GL_SCISSOR_TEST);
+    cache.valid = false;
     return D3D_OK;
 }
 
+// Sends the device state to OpenGL, skipping what it holds already.
 void Device::ApplyState()
 {
-    BindTarget();
-    glDepthRange(viewport.MinZ, viewport.MaxZ);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (zEnable && depthSurface) {
-        glEnable(GL_DEPTH_TEST);
+    GlCache& c = cache;
+    bool all = !c.valid;
+    if (all) {
+        glUseProgram(program);
+        glBindVertexArray(vao);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthFunc(GL_LEQUAL);
-        glDepthMask(zWrite ? GL_TRUE : GL_FALSE);
-    } else {
-        glDisable(GL_DEPTH_TEST);
+        glActiveTexture(GL_TEXTURE0);
+        glBindSampler(0, sampler);
+        glUniform1i(uTexture, 0);
+        c.valid = true;
     }
-    if (alphaBlend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(BlendFactor(srcBlend), BlendFactor(destBlend));
-    } else {
-        glDisable(GL_BLEND);
+    auto differs = [all](auto& held, const auto& want) {
+        if (!all && std::memcmp(&held, &want, sizeof held) == 0) return false;
+        std::memcpy(&held, &want, sizeof held);
+        return true;
+    };
+    GLuint depth = depthSurface ? depthSurface->renderbuffer : 0;
+    if (differs(c.fbo, renderTarget->fbo) | (renderTarget->attachedDepth != depth)) BindTarget();
+    if (differs(c.viewport, viewport)) {
+        glViewport(GLint(viewport.X), GLint(viewport.Y), GLsizei(viewport.Width), GLsizei(viewport.Height));
+        glDepthRange(viewport.MinZ, viewport.MaxZ);
     }
+    int depthTest = zEnable && depthSurface ? 1 : 0;
+    if (differs(c.depthTest, depthTest)) depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    int depthMask = zWrite ? 1 : 0;
+    if (differs(c.depthMask, depthMask)) glDepthMask(depthMask ? GL_TRUE : GL_FALSE);
+    int blend = alphaBlend ? 1 : 0;
+    if (differs(c.blend, blend)) blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    GLenum factors[2] = {BlendFactor(srcBlend), BlendFactor(destBlend)};
+    if (differs(c.factors, factors)) glBlendFunc(factors[0], factors[1]);
 
-    glUseProgram(program);
     D3DMATRIX wvp = Multiply(Multiply(world, view), projection);
-    glUniformMatrix4fv(uWvp, 1, GL_FALSE, &wvp.m[0][0]);  // row vectors read as columns: transposed right
-    glUniform2f(uPixel, 1.0f / float(viewport.Width), 1.0f / float(viewport.Height));
-    glUniform3i(uColourStage, GLint(colourOp), GLint(colourArg1), GLint(colourArg2));
-    glUniform3i(uAlphaStage, GLint(alphaOp), GLint(alphaArg1), GLint(alphaArg2));
+    if (differs(c.wvp, wvp)) glUniformMatrix4fv(uWvp, 1, GL_FALSE, &wvp.m[0][0]);  // row vectors read as columns
+    float pixel[2] = {1.0f / float(viewport.Width), 1.0f / float(viewport.Height)};
+    if (differs(c.pixel, pixel)) glUniform2f(uPixel, pixel[0], pixel[1]);
+    GLint cs[3] = {GLint(colourOp), GLint(colourArg1), GLint(colourArg2)};
+    if (differs(c.colourStage, cs)) glUniform3i(uColourStage, cs[0], cs[1], cs[2]);
+    GLint as[3] = {GLint(alphaOp), GLint(alphaArg1), GLint(alphaArg2)};
+    if (differs(c.alphaStage, as)) glUniform3i(uAlphaStage, as[0], as[1], as[2]);
     // Only the greater-or-equal comparison is used; any other passes everything.
-    glUniform1i(uAlphaTest, alphaTest && alphaFunc == D3DCMP_GREATEREQUAL);
-    glUniform1f(uAlphaRef, float(alphaRef));
-    glUniform1i(uTexture, 0);
-    glUniform1i(uHasTexture, texture0 != nullptr);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture0 ? texture0->texture : 0);
-    glBindSampler(0, sampler);
+    int test = alphaTest && alphaFunc == D3DCMP_GREATEREQUAL ? 1 : 0;
+    if (differs(c.alphaTest, test)) glUniform1i(uAlphaTest, test);
+    float ref = float(alphaRef);
+    if (differs(c.alphaRef, ref)) glUniform1f(uAlphaRef, ref);
+    int hasTexture = texture0 ? 1 : 0;
+    if (differs(c.hasTexture, hasTexture)) glUniform1i(uHasTexture, hasTexture);
+    GLuint tex = texture0 ? texture0->texture : 0;
+    if (differs(c.texture, tex)) glBindTexture(GL_TEXTURE_2D, tex);
     bool mip = mipFilter != D3DTEXF_NONE && texture0 && texture0->levels > 1;
-    GLint minF;
-    if (!mip) minF = minFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
-    else if (minFilter == D3DTEXF_LINEAR) minF = mipFilter == D3DTEXF_LINEAR ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
-    else minF = mipFilter == D3DTEXF_LINEAR ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minF);
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+    GLint filters[2];
+    if (!mip) filters[0] = minFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+    else if (minFilter == D3DTEXF_LINEAR) filters[0] = mipFilter == D3DTEXF_LINEAR ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+    else filters[0] = mipFilter == D3DTEXF_LINEAR ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+    filters[1] = magFilter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+    if (differs(c.filters, filters)) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filters[0]);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filters[1]);
+    }
 }
 
-// Points the vertex attributes at the stream for the vertices [first, first + count).
+// Copies the vertices [first, first + count) of the stream into the streaming buffer and
+// points the vertex attributes at them (the first of them has index 0).
 bool Device::SetUpStream(UINT first, UINT count)
 {
     if (!stream || !(fvf & D3DFVF_XYZ)) return false;
     UINT stride = streamStride ? streamStride : FvfSize(fvf);
     if (stride < FvfSize(fvf)) return false;
     uint64_t lo = uint64_t(streamOffset) + uint64_t(first) * stride;
-    uint64_t hi = lo + uint64_t(count) * stride;
-    if (count == 0 || hi > stream->b.data.size()) return false;
-    glBindVertexArray(vao);
-    stream->b.Sync(GL_ARRAY_BUFFER, UINT(lo), UINT(hi));
-    uintptr_t at = streamOffset;
-    glEnableVertexAttribArray(0);
+    uint64_t bytes = uint64_t(count) * stride;
+    if (count == 0 || lo + bytes > stream->b.data.size()) return false;
+    ApplyState();
+    // Fresh storage for every draw: writing into storage that earlier draws still read
+    // would make the driver wait for them.
+    glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), stream->b.data.data() + lo, GL_STREAM_DRAW);
+    uintptr_t at = 0;
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(at));
     at += 12;
-    if (fvf & D3DFVF_DIFFUSE) {
-        glEnableVertexAttribArray(1);
+    int layout[2] = {(fvf & D3DFVF_DIFFUSE) ? 1 : 0, (fvf & D3DFVF_TEX1) ? 1 : 0};
+    bool relayout = std::memcmp(cache.layout, layout, sizeof layout) != 0 || !cache.layoutValid;
+    if (relayout) {
+        glEnableVertexAttribArray(0);
+        std::memcpy(cache.layout, layout, sizeof layout);
+        cache.layoutValid = true;
+    }
+    if (layout[0]) {
+        if (relayout) glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, GLsizei(stride), reinterpret_cast<const void*>(at));
         at += 4;
-    } else {
+    } else if (relayout) {
         glDisableVertexAttribArray(1);
         glVertexAttrib4f(1, 1, 1, 1, 1);
     }
-    if (fvf & D3DFVF_TEX1) {
-        glEnableVertexAttribArray(2);
+    if (layout[1]) {
+        if (relayout) glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(at));
-    } else {
+    } else if (relayout) {
         glDisableVertexAttribArray(2);
         glVertexAttrib2f(2, 0, 0);
     }
@@ -1143,9 +1201,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)
     if (!Primitive(type, count, &mode, &n)) return D3DERR_INVALIDCALL;
     if (!MakeCurrent()) return D3DERR_DEVICELOST;
     if (!SetUpStream(start, n)) return D3DERR_INVALIDCALL;
-    ApplyState();
-    glDrawArrays(mode, GLint(start), GLsizei(n));
-    glBindVertexArray(0);
+    glDrawArrays(mode, 0, GLsizei(n));
     ++g_drawCalls;
     return D3D_OK;
 }
@@ -1159,19 +1215,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
     if (!Primitive(type, count, &mode, &n) || !indices || baseVertex < 0) return D3DERR_INVALIDCALL;
     uint64_t ilo = uint64_t(startIndex) * 2, ihi = ilo + uint64_t(n) * 2;
     if (ihi > indices->b.data.size()) return D3DERR_INVALIDCALL;
-    if (!MakeCurrent()) return D3DERR_DEVICELOST;
-    if (!SetUpStream(UINT(baseVertex) + minIndex, vertexCount)) return D3DERR_INVALIDCALL;
     // Indices outside [minIndex, minIndex + vertexCount) would read what was never sent.
     const uint16_t* idx = reinterpret_cast<const uint16_t*>(indices->b.data.data()) + startIndex;
     for (UINT i = 0; i < n; ++i)
-        if (idx[i] < minIndex || idx[i] >= minIndex + vertexCount) {
-            glBindVertexArray(0);
-            return D3DERR_INVALIDCALL;
-        }
-    indices->b.Sync(GL_ELEMENT_ARRAY_BUFFER, UINT(ilo), UINT(ihi));
-    ApplyState();
-    glDrawElementsBaseVertex(mode, GLsizei(n), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(ilo)), baseVertex);
-    glBindVertexArray(0);
+        if (idx[i] < minIndex || idx[i] >= minIndex + vertexCount) return D3DERR_INVALIDCALL;
+    if (!MakeCurrent()) return D3DERR_DEVICELOST;
+    if (!SetUpStream(UINT(baseVertex) + minIndex, vertexCount)) return D3DERR_INVALIDCALL;
+    indices->b.Sync(GL_ELEMENT_ARRAY_BUFFER);
+    glDrawElementsBaseVertex(mode, GLsizei(n), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(ilo)),
+                             -GLint(minIndex));
     ++g_drawCalls;
     return D3D_OK;
 }
@@ -1243,6 +1295,7 @@ bool ReadSurfacePixels(IDirect3DSurface9* surface, std::vector<uint32_t>* pixels
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glReadPixels(0, 0, GLsizei(s->width), GLsizei(s->height), GL_BGRA, GL_UNSIGNED_BYTE, pixels->data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        s->device->cache.valid = false;
     } else if (s->owner && s->level < s->owner->pixels.size()) {
         *pixels = s->owner->pixels[s->level];
     } else {
