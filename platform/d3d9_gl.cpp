@@ -267,6 +267,8 @@ struct IndexBuffer final : IDirect3DIndexBuffer9 {
 
 // ---- device ----------------------------------------------------------------------------------
 
+constexpr uint64_t kStreamBytes = 4u << 20;
+
 // What OpenGL holds now, so that a draw sends only what changed.
 struct GlCache {
     bool valid = false;
@@ -298,6 +300,7 @@ struct Device final : IDirect3DDevice9 {
     bool videoRef = false;
 
     GLuint program = 0, vao = 0, sampler = 0, streamBuffer = 0;
+    uint64_t streamUsed = 0, streamCapacity = 0;  // the first draw makes the ring
     GlCache cache;
     GLint uWvp = -1, uPixel = -1, uHasTexture = -1, uColourStage = -1, uAlphaStage = -1, uAlphaTest = -1,
           uAlphaRef = -1, uTexture = -1;
@@ -1147,11 +1150,22 @@ bool Device::SetUpStream(UINT first, UINT count)
     uint64_t bytes = uint64_t(count) * stride;
     if (count == 0 || lo + bytes > stream->b.data.size()) return false;
     ApplyState();
-    // Fresh storage for every draw: writing into storage that earlier draws still read
-    // would make the driver wait for them.
+    // Vertices go one after another into a ring; a draw never writes where an earlier one
+    // may still read, and a full ring starts over on fresh storage.
     glBindBuffer(GL_ARRAY_BUFFER, streamBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), stream->b.data.data() + lo, GL_STREAM_DRAW);
-    uintptr_t at = 0;
+    if (streamUsed + bytes > streamCapacity) {
+        GLsizeiptr size = GLsizeiptr(std::max<uint64_t>(kStreamBytes, bytes));
+        glBufferData(GL_ARRAY_BUFFER, size, nullptr, GL_STREAM_DRAW);
+        streamCapacity = uint64_t(size);
+        streamUsed = 0;
+    }
+    void* dst = glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(streamUsed), GLsizeiptr(bytes),
+                                 GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!dst) return false;
+    std::memcpy(dst, stream->b.data.data() + lo, size_t(bytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    uintptr_t at = uintptr_t(streamUsed);
+    streamUsed = (streamUsed + bytes + 255) & ~uint64_t(255);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(at));
     at += 12;
     int layout[2] = {(fvf & D3DFVF_DIFFUSE) ? 1 : 0, (fvf & D3DFVF_TEX1) ? 1 : 0};
