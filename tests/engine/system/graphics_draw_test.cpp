@@ -376,3 +376,62 @@ TEST(Graphics, FullScreenSwitchResizesTheBackBufferAndKeepsTextures)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Graphics, RawVertexBufferDrawsAndRestore2DStateBringsTheBatchBack)
+{
+    SystemGuard sys;
+    ASSERT_TRUE(sys.started());
+    VIMB_Impl* s = sys.impl();
+    IDirect3DVertexBuffer9* vb = s->NewVertexBuffer(VIMB_PRIM_FVF, 3);
+    ASSERT_NE(vb, nullptr);
+    auto* v = static_cast<vimbPrimVertex*>(s->LockVertexBuffer(vb));
+    ASSERT_NE(v, nullptr);
+    v[0] = {0, 0, 0, kGreen, 0, 0};
+    v[1] = {200, 0, 0, kGreen, 0, 0};
+    v[2] = {0, 200, 0, kGreen, 0, 0};
+    s->UnlockVertexBuffer(vb);
+
+    ASSERT_TRUE(s->BeginDrawRaw(nullptr));
+    s->ClearEx(kBlack, true, true, true);
+    s->Enter3DMode();
+    s->DrawVertexBuffer(5, vb, VIMB_PRIM_FVF, 0, 3);  // a triangle list
+    s->Restore2DState();
+    s->DrawQuad(Quad(500, 500, 510, 510, kRed));
+    s->EndDrawRaw();
+    Frame f = ReadBackBuffer(s);
+    EXPECT_EQ(f.at(20, 20), kGreen);
+    EXPECT_EQ(f.at(190, 190), kBlack);
+    EXPECT_EQ(f.at(505, 505), kRed);
+
+    // A default-pool buffer that is still held keeps the device from being reset, as on
+    // the original platform; once it is gone the next frame resets and draws.
+    platform::SimulateDeviceLost(s->Direct3DDevice());
+    EXPECT_FALSE(s->BeginDraw(nullptr));
+    s->DeleteVertexBuffer(vb);
+    ASSERT_TRUE(s->BeginDraw(nullptr));
+    s->ClearTarget(kBlack);
+    s->DrawQuad(Quad(0, 0, 10, 10, kRed));
+    s->EndDraw();
+    EXPECT_EQ(ReadBackBuffer(s).at(5, 5), kRed);
+}
+
+TEST(Graphics, VerticalSyncSwitchResetsTheDeviceAndKeepsDrawing)
+{
+    SystemGuard sys;
+    ASSERT_TRUE(sys.started());
+    VIMB_Impl* s = sys.impl();
+    vimbTexture tex = SolidTexture(s, 4, 4, kGreen);
+    s->SetOption(OPT_FRAME_RATE, -1);
+    EXPECT_EQ(s->gfx.current->PresentationInterval, D3DPRESENT_INTERVAL_ONE);
+    s->SetOption(OPT_FRAME_RATE, 60);
+    EXPECT_EQ(s->gfx.current->PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+    ASSERT_TRUE(s->BeginDraw(nullptr));
+    s->ClearTarget(kBlack);
+    s->DrawQuad(Quad(0, 0, 100, 100, kWhite, tex));
+    s->EndDraw();
+    EXPECT_EQ(ReadBackBuffer(s).at(50, 50), kGreen);
+}
+
+}  // namespace
