@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Pictures.h"
+#include "ScratchFolder.h"
 #include "SystemFixture.h"
 #include "graphics_helpers.h"
 
@@ -107,6 +108,25 @@ TEST(Textures, CorruptOrTruncatedPicturesGiveZero)
     for (const Bytes& b : cases) EXPECT_EQ(s->LoadTexture(b.data(), uint32_t(b.size()), false), 0u) << "case " << i++;
     EXPECT_EQ(s->LoadTextureObject(cases[0].data(), uint32_t(cases[0].size()), false), nullptr);
     EXPECT_EQ(s->LoadTexture("no such picture.png", 0, false), 0u);
+}
+
+TEST(Textures, ByFileNameThroughTheMountedFolders)
+{
+    SystemGuard sys;
+    ASSERT_TRUE(sys.started());
+    VIMB_Impl* s = sys.impl();
+    ScratchFolder dir;
+    dir.Write("image/fish.png", testsupport::PatternPicture("png", 40, 30));
+    ASSERT_TRUE(s->MountFileSystem((dir / "image").c_str(), nullptr));
+    vimbTexture t = s->LoadTexture("fish.png", 0, true);
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(s->TextureWidth(t, true), 40);
+    EXPECT_EQ(s->TextureHeight(t, false), 32);
+    VIMB_TEX* o = s->LoadTextureObject("FISH.PNG", 0, false);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->Width(false), 64);
+    s->DeleteTextureObject(o);
+    EXPECT_EQ(s->LoadTexture("shark.png", 0, false), 0u);
 }
 
 TEST(Textures, TextureObjectsKeepSurfaceAndPictureSizes)
