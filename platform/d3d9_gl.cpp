@@ -226,24 +226,22 @@ struct Texture final : IDirect3DTexture9 {
     UINT LevelHeight(UINT l) const { return std::max(1u, height >> l); }
 };
 
-// Vertex and index buffers: the data lives here; the part of it that changed since the
-// last draw goes to OpenGL when a draw needs it.
+// Vertex and index buffers: the data lives here. A draw streams the vertices it reads;
+// an index buffer has an OpenGL copy, renewed when it changed.
 struct Buffer {
     Device* device;
     ULONG refs = 1;
-    GLuint name = 0;
+    GLuint name = 0;  // index buffers, made on first use
     std::vector<uint8_t> data;
     D3DPOOL pool;
-    UINT dirtyLo = 0, dirtyHi = 0;
+    bool dirty = true;
     bool locked = false;
     bool lockedReadOnly = false;
-    UINT lockLo = 0, lockHi = 0;
 
     Buffer(Device* d, UINT length, D3DPOOL p);
     void Destroy();
     HRESULT DoLock(UINT offset, UINT size, void** out, DWORD flags);
     HRESULT DoUnlock();
-    bool uploaded = false;
     void Sync(GLenum target);
 };
 
@@ -673,8 +671,6 @@ HRESULT Buffer::DoLock(UINT offset, UINT size, void** out, DWORD flags)
     if (size > data.size() - offset) return D3DERR_INVALIDCALL;
     locked = true;
     lockedReadOnly = (flags & D3DLOCK_READONLY) != 0;
-    lockLo = offset;
-    lockHi = offset + size;
     *out = data.data() + offset;
     return D3D_OK;
 }
@@ -683,15 +679,7 @@ HRESULT Buffer::DoUnlock()
 {
     if (!locked) return D3DERR_INVALIDCALL;
     locked = false;
-    if (!lockedReadOnly && lockHi > lockLo) {
-        if (dirtyLo == dirtyHi) {
-            dirtyLo = lockLo;
-            dirtyHi = lockHi;
-        } else {
-            dirtyLo = std::min(dirtyLo, lockLo);
-            dirtyHi = std::max(dirtyHi, lockHi);
-        }
-    }
+    if (!lockedReadOnly) dirty = true;
     return D3D_OK;
 }
 
@@ -701,10 +689,9 @@ void Buffer::Sync(GLenum target)
 {
     if (!name) glGenBuffers(1, &name);
     glBindBuffer(target, name);
-    if (!uploaded || dirtyLo != dirtyHi) {
+    if (dirty) {
         glBufferData(target, GLsizeiptr(data.size()), data.data(), GL_DYNAMIC_DRAW);
-        uploaded = true;
-        dirtyLo = dirtyHi = 0;
+        dirty = false;
     }
 }
 
@@ -1043,6 +1030,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
 {
     if (lost || !MakeCurrent()) return D3DERR_DEVICELOST;
     BindTarget();
+    cache.valid = false;
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;
     // A surface without depth has nothing to clear there; no surface has a stencil.
@@ -1069,7 +1057,6 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     else
         for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     glDisable(GL_SCISSOR_TEST);
-    cache.valid = false;
     return D3D_OK;
 }
 
@@ -1096,7 +1083,8 @@ void Device::ApplyState()
         return true;
     };
     GLuint depth = depthSurface ? depthSurface->renderbuffer : 0;
-    if (differs(c.fbo, renderTarget->fbo) | (renderTarget->attachedDepth != depth)) BindTarget();
+    bool newTarget = differs(c.fbo, renderTarget->fbo);
+    if (newTarget || renderTarget->attachedDepth != depth) BindTarget();
     if (differs(c.viewport, viewport)) {
         glViewport(GLint(viewport.X), GLint(viewport.Y), GLsizei(viewport.Width), GLsizei(viewport.Height));
         glDepthRange(viewport.MinZ, viewport.MaxZ);
