@@ -1,14 +1,10 @@
 #include "engine/media/vimbTransform.h"
 
-namespace {
-
-const vimbMatrix4x4 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-
-}  // namespace
-
 void vimbTransform::Reset()
 {
-    translation = rotation = scale = world = kIdentity;
+    D3DXMATRIX identity = {};
+    identity._11 = identity._22 = identity._33 = identity._44 = 1;
+    translation = rotation = scale = world = identity;
     yaw = pitch = roll = 0;
 }
 
@@ -23,7 +19,7 @@ void vimbTransform::SetPosition(float x, float y, float z)
 void vimbTransform::SetRotation(float y, float p, float r)
 {
     yaw = y, pitch = p, roll = r;
-    MatrixRotationYawPitchRoll(&rotation, y, p, r);
+    D3DXMatrixRotationYawPitchRoll(&rotation, y, p, r);
 }
 
 void vimbTransform::SetScale(float x, float y, float z)
@@ -34,9 +30,9 @@ void vimbTransform::SetScale(float x, float y, float z)
     scale.m[3][3] = 1;
 }
 
-const vimbMatrix4x4& vimbTransform::BuildWorld()
+const D3DXMATRIX& vimbTransform::BuildWorld()
 {
-    MatrixMultiply(&world, &scale, &rotation);
-    MatrixMultiply(&world, &world, &translation);
+    D3DXMatrixMultiply(&world, &scale, &rotation);
+    D3DXMatrixMultiply(&world, &world, &translation);
     return world;
 }

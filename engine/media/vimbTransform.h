@@ -2,7 +2,7 @@
 // combined into the world matrix that the caller hands to the device.
 #pragma once
 
-#include "engine/media/vimbMatrix4x4.h"
+#include "platform/d3dx9.h"
 
 class vimbTransform {
 public:
@@ -13,8 +13,8 @@ public:
     void SetRotation(float yaw, float pitch, float roll);
     void SetScale(float x, float y, float z);
     // world = scale x rotation x translation.
-    const vimbMatrix4x4& BuildWorld();
+    const D3DXMATRIX& BuildWorld();
 
-    vimbMatrix4x4 translation, rotation, scale, world;
+    D3DXMATRIX translation, rotation, scale, world;  // Direct3D layout: row vectors
     float yaw, pitch, roll;
 };

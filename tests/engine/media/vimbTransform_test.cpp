@@ -7,7 +7,7 @@ namespace {
 const float kPi = 3.14159265358979f;
 
 // A point as a row vector times the matrix, as the device applies the world transform.
-void Apply(const vimbMatrix4x4& m, const float v[3], float out[3])
+void Apply(const D3DXMATRIX& m, const float v[3], float out[3])
 {
     for (int j = 0; j < 3; ++j) out[j] = v[0] * m.m[0][j] + v[1] * m.m[1][j] + v[2] * m.m[2][j] + m.m[3][j];
 }
@@ -46,7 +46,7 @@ TEST(vimbTransform, WorldScalesThenRotatesThenMoves)
     t.SetRotation(0, 0, kPi);
     t.SetScale(2, 2, 2);
     t.SetPosition(512, 384, 100);
-    const vimbMatrix4x4& w = t.BuildWorld();
+    const D3DXMATRIX& w = t.BuildWorld();
     const float v[3] = {1, 3, -1};
     float out[3];
     Apply(w, v, out);
