@@ -153,7 +153,6 @@ void MakeModel(Output& out, const ManifestNode& node)
         b.U8(0), b.U8(0);
         for (uint16_t i : t.i)
             b.U16(i);
-        b.Zeros(2);   // to offset 8
         for (uint16_t i : t.i) {
             // Normals point away from the middle plane; they are stored, not drawn.
             float nz = verts[i].z >= 0 ? 1.f : -1.f;

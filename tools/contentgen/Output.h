@@ -41,6 +41,7 @@ void MakeParticleInfo(Output& out, const ManifestNode& node);
 void MakeEffect(Output& out, const ManifestNode& node);
 void MakePath(Output& out, const ManifestNode& node);
 void MakeModel(Output& out, const ManifestNode& node);
+void PackFolder(Output& out, const ManifestNode& node);
 
 // Copies the hand-written files below content/<mount>/ into the working folder and checks
 // the resource scripts against what was made.

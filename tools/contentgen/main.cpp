@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     for (const ManifestNode& n : nodes) {
         if (n.kind == "PICTURE")
             out.pictures[n.name] = &n;
-        if (n.kind != "STYLE")
+        if (n.kind != "STYLE" && n.kind != "ARCHIVE")
             work.push_back(&n);
     }
     // Music takes longest; it goes first so that the rest fills the other threads.
@@ -74,6 +74,11 @@ int main(int argc, char** argv)
     for (std::thread& t : pool)
         t.join();
     CopyAndCheckScripts(out, content);
+    // Folders the game reads packed: the archive takes the folder's place, the plain folder
+    // moves to <working folder>-unpacked for comparison.
+    for (const ManifestNode& n : nodes)
+        if (n.kind == "ARCHIVE")
+            PackFolder(out, n);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("contentgen: %zu files in %s (%.1f s)\n", out.files.size(), out.root.c_str(), secs);
     return 0;
