@@ -149,7 +149,7 @@ bool PictureSize(const MountedGame& game, const std::string& name, int* w, int* 
 // picture's width.
 bool FramesInside(float x, float y, float w, float h, int frames, int iw, int ih)
 {
-    if (w < 1 || h < 1 || frames < 1)
+    if (w < 1 || h < 1 || frames < 1 || w > iw || h > ih)
         return false;
     int perRow = iw / int(w);
     for (int n = 0; n < frames; n++) {

@@ -99,14 +99,6 @@ void Canvas::Draw(const Canvas& src, int dx, int dy)
         }
 }
 
-Mask Canvas::Alpha() const
-{
-    Mask m(w, h);
-    for (size_t i = 0; i < m.v.size(); i++)
-        m.v[i] = px[i * 4 + 3];
-    return m;
-}
-
 namespace {
 
 void BoxPass(std::vector<float>& v, int w, int h, int r, bool horizontal)
@@ -251,7 +243,6 @@ void WritePng(const std::string& path, const Canvas& c)
 
 void WriteJpeg(const std::string& path, const Canvas& c, int quality)
 {
-    std::vector<uint8_t> rgba = ToRgba8(c, false);
     std::vector<uint8_t> rgb(size_t(c.w) * c.h * 3);
     for (size_t i = 0; i < size_t(c.w) * c.h; i++)
         for (int k = 0; k < 3; k++)   // composited over black

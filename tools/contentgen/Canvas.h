@@ -44,7 +44,6 @@ struct Canvas {
     void FillMask(const Mask& m, int dx, int dy, const std::function<Rgba(float, float)>& colour,
                   Blend mode = Blend::Over);
     void Draw(const Canvas& src, int dx, int dy);   // src over this
-    Mask Alpha() const;
 };
 
 void BlurMask(Mask& m, float radius);        // three box passes, about a Gaussian

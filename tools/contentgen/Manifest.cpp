@@ -23,9 +23,30 @@ void Fail(const char* format, ...)
 const ManifestField* ManifestNode::Find(std::string_view key) const
 {
     for (const ManifestField& f : fields)
-        if (f.key == key)
+        if (f.key == key) {
+            if (track)
+                read.emplace(key);
             return &f;
+        }
     return nullptr;
+}
+
+void TrackReads(ManifestNode& node)
+{
+    node.track = true;
+    node.read.clear();
+    for (ManifestNode& c : node.children)
+        TrackReads(c);
+}
+
+void CheckAllRead(const ManifestNode& node)
+{
+    for (const ManifestField& f : node.fields)
+        if (!node.read.count(f.key))
+            Fail("%s:%d: %s %s has no field %s (or it has no effect there)", node.file.c_str(), f.line, node.kind.c_str(),
+                 node.name.c_str(), f.key.c_str());
+    for (const ManifestNode& c : node.children)
+        CheckAllRead(c);
 }
 
 std::vector<Token> Tokenize(std::string_view s)

@@ -3,6 +3,7 @@
 // and nested blocks. The reader keeps to the same token rules as the engine's scripts.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,19 @@ struct ManifestNode {
     std::vector<ManifestField> fields;
     std::vector<ManifestNode> children;
 
+    // With track set, every field asked for is noted, so that fields nothing reads (a
+    // misspelt key) can be reported. Only a maker's own copy of an entry is tracked.
+    bool track = false;
+    mutable std::set<std::string, std::less<>> read;
+
     const ManifestField* Find(std::string_view key) const;
     bool Has(std::string_view key) const { return Find(key) != nullptr; }
 };
+
+// Starts noting the fields read below node; CheckAllRead then stops the program at the
+// first field of node or its layers that nothing asked for.
+void TrackReads(ManifestNode& node);
+void CheckAllRead(const ManifestNode& node);
 
 // Reads a manifest file and the files it names with INCLUDE (relative to its folder).
 // Stops the program with a message on a syntax error.

@@ -130,8 +130,12 @@ void PaintText(Canvas& c, const Params& p)
 {
     const TtfFont& f = LoadTtf(p.Str("FONT", 0, "DejaVuSans-Bold.ttf"));
     std::string text = p.Str("TEXT");
-    if (text.empty())
+    if (text.empty()) {
+        // An empty label (a style's text left blank) paints nothing; its fields are fine.
+        for (const ManifestField& f : p.node.fields)
+            p.node.read.insert(f.key);
         return;
+    }
     float ph = p.Num("HEIGHT", 0, 24);
     float spacing = p.Num("SPACING", 0, 1.15f);
     float tracking = p.Num("TRACKING", 0, 0);

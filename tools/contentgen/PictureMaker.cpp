@@ -66,6 +66,14 @@ ManifestNode Resolve(const Output& out, const ManifestNode& node, int depth = 0)
     return r;
 }
 
+// The resolved copy is tracked; the fields that styles took through "$FIELD" count as read.
+void MarkSubstituted(ManifestNode& pic)
+{
+    auto substituted = pic.read;
+    TrackReads(pic);
+    pic.read.insert(substituted.begin(), substituted.end());
+}
+
 Canvas RenderFrame(const ManifestNode& pic, int w, int h, float t, uint64_t seed)
 {
     Canvas c(w, h);
@@ -87,6 +95,7 @@ float FrameTime(const Params& p, int i, int n)
 void MakePicture(Output& out, const ManifestNode& node)
 {
     ManifestNode pic = Resolve(out, node);
+    MarkSubstituted(pic);
     Params p{pic, 0};
     int frames = int(p.Num("FRAMES", 0, 1));
     int fw = int(p.Num("FRAME", 0, p.Num("SIZE", 0, 0))), fh = int(p.Num("FRAME", 1, p.Num("SIZE", 1, 0)));
@@ -97,7 +106,6 @@ void MakePicture(Output& out, const ManifestNode& node)
     if ((frames + perRow - 1) / perRow * fh > h)
         Fail("%s:%d: %d frames of %dx%d do not fit %dx%d", node.file.c_str(), node.line, frames, fw, fh, w, h);
     std::string full = out.Claim(node.name, node, w, h);
-    out.pictures[node.name] = &node;
     uint64_t seed = HashName(node.name) ^ uint64_t(p.Num("SEED", 0, 0));
     Canvas c(w, h);
     for (int i = 0; i < frames; i++) {
@@ -111,11 +119,13 @@ void MakePicture(Output& out, const ManifestNode& node)
         WriteJpeg(full, c, int(p.Num("QUALITY", 0, 90)));
     else
         Fail("%s:%d: pictures are .png or .jpg", node.file.c_str(), node.line);
+    CheckAllRead(pic);
 }
 
 void MakeFrameAnimation(Output& out, const ManifestNode& node)
 {
     ManifestNode pic = Resolve(out, node);
+    MarkSubstituted(pic);
     Params p{pic, 0};
     int frames = int(p.Num("FRAMES", 0, 0));
     int fw = int(p.Num("FRAME", 0, 0)), fh = int(p.Num("FRAME", 1, 0));
@@ -194,4 +204,5 @@ void MakeFrameAnimation(Output& out, const ManifestNode& node)
     text += "}\n";
     std::string full = out.Claim(script, node);
     out.WriteBytes(full, std::vector<uint8_t>(text.begin(), text.end()));
+    CheckAllRead(pic);
 }

@@ -236,6 +236,8 @@ struct Checker {
         int frames = it.keys.count("FRAMES") ? std::stoi(it.keys.at("FRAMES")[0].text) : 1;
         if (w < 1 || h < 1 || frames < 1)
             Fail("%s: %s has an empty rectangle or no frames", it.where.c_str(), it.name.c_str());
+        if (w > iw || h > ih)
+            Fail("%s: \"%s\" (%gx%g) is larger than its %dx%d picture", it.where.c_str(), it.name.c_str(), w, h, iw, ih);
         if (it.kind == "ANIMATION" && (!it.keys.count("FPS") || std::stof(it.keys.at("FPS")[0].text) <= 0))
             Fail("%s: animation \"%s\" needs a positive FPS", it.where.c_str(), it.name.c_str());
         int perRow = iw / int(w);

@@ -28,8 +28,6 @@ float SegmentDist2(float px, float py, Pt a, Pt b)
 
 }  // namespace
 
-float SdSegment(float px, float py, Pt a, Pt b) { return std::sqrt(SegmentDist2(px, py, a, b)); }
-
 void Polygon::Finish()
 {
     bounds = {1e9f, 1e9f, -1e9f, -1e9f};

@@ -15,7 +15,6 @@ struct Box {
 };
 
 float SdRoundBox(float px, float py, float cx, float cy, float hw, float hh, float r);
-float SdSegment(float px, float py, Pt a, Pt b);
 
 // A closed outline with its bounding box. Distances are exact up to kPolygonReach pixels
 // from the outline and that value beyond (which is all that coverage and edges need); the

@@ -10,12 +10,10 @@
 #include "Manifest.h"
 
 namespace {
-std::string gFolder = "/usr/share/fonts/truetype/dejavu";
+const char* const kFontFolder = "/usr/share/fonts/truetype/dejavu";
 std::map<std::string, std::unique_ptr<TtfFont>> gFonts;
 std::mutex gFontLock;
 }
-
-void SetFontFolder(const std::string& folder) { gFolder = folder; }
 
 const TtfFont& LoadTtf(const std::string& fileName)
 {
@@ -23,7 +21,7 @@ const TtfFont& LoadTtf(const std::string& fileName)
     auto it = gFonts.find(fileName);
     if (it != gFonts.end())
         return *it->second;
-    std::string path = gFolder + "/" + fileName;
+    std::string path = std::string(kFontFolder) + "/" + fileName;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         Fail("font %s not found (Debian package fonts-dejavu-core)", path.c_str());

@@ -15,7 +15,6 @@ struct TtfFont {
 
 // Loads a font file from the system font folder once; stops the program when it is missing.
 const TtfFont& LoadTtf(const std::string& fileName);
-void SetFontFolder(const std::string& folder);
 
 std::vector<int> DecodeUtf8(const std::string& s);
 

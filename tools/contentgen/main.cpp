@@ -50,7 +50,8 @@ int main(int argc, char** argv)
     std::atomic<size_t> nextItem{0};
     auto worker = [&]() {
         for (size_t i; (i = nextItem++) < work.size();) {
-            const ManifestNode& n = *work[i];
+            ManifestNode n = *work[i];
+            TrackReads(n);
             auto t0 = std::chrono::steady_clock::now();
             if (n.kind == "PICTURE") MakePicture(out, n);
             else if (n.kind == "ANIMATION") MakeFrameAnimation(out, n);
@@ -62,6 +63,9 @@ int main(int argc, char** argv)
             else if (n.kind == "PATH") MakePath(out, n);
             else if (n.kind == "MODEL") MakeModel(out, n);
             else Fail("%s:%d: unknown manifest entry %s", n.file.c_str(), n.line, n.kind.c_str());
+            // Pictures check their resolved copy themselves (styles add fields and layers).
+            if (n.kind != "PICTURE" && n.kind != "ANIMATION")
+                CheckAllRead(n);
             if (timing)
                 std::printf("%8.3f s  %s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), n.name.c_str());
         }
@@ -77,8 +81,12 @@ int main(int argc, char** argv)
     // Folders the game reads packed: the archive takes the folder's place, the plain folder
     // moves to <working folder>-unpacked for comparison.
     for (const ManifestNode& n : nodes)
-        if (n.kind == "ARCHIVE")
-            PackFolder(out, n);
+        if (n.kind == "ARCHIVE") {
+            ManifestNode a = n;
+            TrackReads(a);
+            PackFolder(out, a);
+            CheckAllRead(a);
+        }
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("contentgen: %zu files in %s (%.1f s)\n", out.files.size(), out.root.c_str(), secs);
     return 0;
