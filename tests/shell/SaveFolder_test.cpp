@@ -103,23 +103,39 @@ TEST_F(SaveFilesTest, KilledSaveLeavesOldOrNewFile)
     ASSERT_TRUE(SaveUserFiles());
 
     std::mt19937 rng(9);
-    std::uniform_int_distribution<int> wait(0, 1500);
+    std::uniform_int_distribution<int> wait(0, 5000);
     int changed = 0;
+    int cutShort = 0;
     Bytes last = profileBytes[0];
     for (int kill = 0; kill < 200; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(ready[0]);
+            if (write(ready[1], "r", 1) != 1) _exit(2);
             for (unsigned n = 1;; ++n) {
                 TheProfile = profiles[n % 2];
                 TheUserTable = tables[n % 2];
                 SaveUserFiles();
+                if (write(ready[1], "s", 1) != 1) _exit(2);
             }
+        }
+        // The moment is counted from the start of the saving, not from the fork; every
+        // eighth child first finishes one save, so the files do change now and then.
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        if (kill % 8 == 0) {
+            ASSERT_EQ(read(ready[0], &c, 1), 1);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(wait(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        close(ready[0]);  // only now: the child must not die of a closed pipe
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
         Bytes p = ReadBytes(ProfileFile(2));
         Bytes t = ReadBytes(TableFile());
@@ -127,8 +143,11 @@ TEST_F(SaveFilesTest, KilledSaveLeavesOldOrNewFile)
         ASSERT_TRUE(t == tableBytes[0] || t == tableBytes[1]) << "table after kill " << kill << ": " << t.size() << " bytes";
         changed += p != last;
         last = p;
+        cutShort += fs::exists(ProfileFile(2) + ".tmp") || fs::exists(TableFile() + ".tmp");
     }
-    EXPECT_GT(changed, 0);  // the children did get their saves done now and then
+    // The kills did land both between saves and inside them.
+    EXPECT_GT(changed, 0);
+    EXPECT_GT(cutShort, 0);
     // A save cut short may leave its temporary file; the next save starts it afresh.
     TheProfile = profiles[0];
     TheUserTable = tables[0];
