@@ -44,7 +44,7 @@ vimbBitmapFont::vimbBitmapFont(const char* fontFile) : system(AcquireSystem(1))
     int32_t size = 0;
     char* data = system->LoadFile(fontFile, &size);
     if (!data) return;
-    static VFNTGlyph records[256];  // main thread only; keeps 6 KiB off the stack
+    VFNTGlyph records[256];
     bool ok = ReadVFNT(reinterpret_cast<const uint8_t*>(data), size, records);
     system->FreeFile(data);
     if (!ok) return;
