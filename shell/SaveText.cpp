@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "engine/resources/vimbResMgr.h"
+
 const char* SaveText(const char* key)
 {
-    (void)key;
-    return "";
+    return TheResMgr ? TheResMgr->GetText(key) : "";
 }
 
 void CopyText(char* field, int size, const char* text)

@@ -173,3 +173,20 @@ TEST_F(SaveFilesTest, MissingProfileGivesANewPlayer)
     EXPECT_EQ(TheProfile.playerLife, 9);
     EXPECT_EQ(SaveDirEntries(), (std::vector<std::string>{"User_-1.dat"}));
 }
+
+// A new player is named by the text "Emptily", whether reset or read from an empty slot.
+TEST_F(SaveTextsTest, NewPlayerIsNamedByTheEmptilyText)
+{
+    Bytes want = DefaultProfileBytes(20);
+    PutText(want, 16, "Empty slot");
+
+    ResetProfile();
+    ASSERT_TRUE(SaveProfile(0));
+    EXPECT_EQ(ReadBytes(ProfileFile(0)), want);
+    std::memset(&TheProfile, 0, sizeof TheProfile);
+    LoadProfile(8);  // no file
+    ASSERT_TRUE(SaveProfile(8));
+    EXPECT_EQ(ReadBytes(ProfileFile(8)), want);
+    LoadProfile(-1);
+    EXPECT_EQ(TheProfile.name[0], 0);
+}

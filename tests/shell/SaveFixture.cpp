@@ -62,6 +62,34 @@ std::vector<std::string> SaveFilesTest::SaveDirEntries() const
     return names;
 }
 
+void SaveTextsTest::SetUp()
+{
+    SaveFilesTest::SetUp();
+    files_ = std::make_unique<testmedia::MountedFolder>();
+    ASSERT_TRUE(files_->mounted);
+    files_->Write("texts.vrc", R"(
+TEXT Emptily "Empty slot"
+TEXT BestTop10Score_01 "5000"
+TEXT BestTop10ScorePlayer_01 "Nemo"
+TEXT BestTop10Score_03 "junk"
+TEXT BestTop10Score_04 "99999999999"
+TEXT BestTop10Score_10 " -12 points"
+TEXT BestLevelScore_80 "345"
+TEXT BestLevelScorePlayer_01 "A name that is far too long for the sixty-four bytes of its field, cut"
+TEXT BestLevelTime_02 "61.5"
+TEXT BestLevelTimePlayer_80 "Dory"
+)");
+    res_ = std::make_unique<vimbResMgr>("texts.vrc");
+    TheResMgr = res_.get();
+}
+
+void SaveTextsTest::TearDown()
+{
+    res_.reset();  // clears TheResMgr
+    files_.reset();
+    SaveFilesTest::TearDown();
+}
+
 void PutBytes(Bytes& b, size_t at, const void* p, size_t n)
 {
     if (at + n > b.size()) throw std::out_of_range("PutBytes");

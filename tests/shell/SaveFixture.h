@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/resources/vimbResMgr.h"
 #include "shell/ProfileRecord.h"
 #include "shell/UserTable.h"
+#include "support/MediaFiles.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -36,6 +39,17 @@ private:
     std::string oldXdg_;
     bool hadXdg_ = false;
     std::string oldCwd_;
+};
+
+// The same, with texts for the defaults in the resource manager (TheResMgr):
+// "Emptily", some Top-10 entries and level records.
+class SaveTextsTest : public SaveFilesTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<testmedia::MountedFolder> files_;
+    std::unique_ptr<vimbResMgr> res_;
 };
 
 // Little-endian values and texts at byte offsets; out of range throws.

@@ -150,3 +150,24 @@ TEST_F(SaveFilesTest, LongerFilesAreReadOnTheirFirstBytes)
     EXPECT_EQ(TheUserTable.top10Score[0], 777);
     EXPECT_STREQ(TheProfile.name, "Tail");
 }
+
+// The default table takes its Top-10 and records from the texts; missing or junk texts
+// give 0 and empty names, long names are cut to 63 characters.
+TEST_F(SaveTextsTest, DefaultTableComesFromTheTexts)
+{
+    LoadUserTable();
+    EXPECT_STREQ(TheProfile.name, "");
+    TheUserTable.currentSlot = 0;
+    ASSERT_TRUE(SaveUserFiles());
+
+    Bytes want = ValidTableBytes(0);
+    PutI32(want, 20, 5000);               // top10Score[0]
+    PutI32(want, 20 + 3 * 4, INT32_MAX);  // top10Score[3], too large a number
+    PutI32(want, 20 + 9 * 4, -12);        // top10Score[9]
+    PutText(want, 60, "Nemo");            // top10Name[0]
+    PutF32(want, 700 + 1 * 4, 61.5f);     // recordTime[1]
+    PutText(want, 1020 + 79 * 64, "Dory");  // recordTimeHolder[79]
+    PutI32(want, 6140 + 79 * 4, 345);     // recordScore[79]
+    PutText(want, 6460, std::string("A name that is far too long for the sixty-four bytes of its field, cut").substr(0, 63));
+    EXPECT_EQ(ReadBytes(TableFile()), want);
+}
