@@ -399,38 +399,48 @@ void VIMB_Impl::QueueEvent(int32_t type, int32_t key, int32_t scanCode, int32_t 
     }
 }
 
+namespace {
+
+// How the 1024 x 768 virtual screen sits in a back buffer: scaled to its height with bars
+// left and right when the buffer is wider than 4:3, else scaled to its width with bars top
+// and bottom. offset is the width of one bar.
+struct LetterboxFit {
+    bool identity;
+    bool sideBars;
+    float scale;
+    float offset;
+};
+
+LetterboxFit Fit(int32_t w, int32_t h)
+{
+    if (w == 1024 && h == 768) return {true, false, 1.0f, 0.0f};
+    float bar = (float(w) - float(h) * 1.3333334f) * 0.5f;
+    if (bar >= 0) return {false, true, float(h) / 768.0f, bar};
+    return {false, false, float(w) / 1024.0f, (float(h) - 0.75f * float(w)) * 0.5f};
+}
+
+}  // namespace
+
 void VIMB_Impl::ScreenToVirtual(int32_t* x, int32_t* y)
 {
     int32_t w, h;
     BackBufferSize(&w, &h);
-    if (w == 1024 && h == 768) return;
-    float bar = (float(w) - float(h) * 1.3333334f) * 0.5f;
-    if (bar >= 0) {
-        float s = float(h) / 768.0f;
-        *x = int32_t((float(*x) - bar) / s);
-        *y = int32_t(float(*y) / s);
-    } else {
-        float s = float(w) / 1024.0f;
-        *x = int32_t(float(*x) / s);
-        *y = int32_t((float(*y) - (float(h) - 0.75f * float(w)) * 0.5f) / s);
-    }
+    LetterboxFit f = Fit(w, h);
+    if (f.identity) return;
+    float ox = f.sideBars ? f.offset : 0.0f, oy = f.sideBars ? 0.0f : f.offset;
+    *x = int32_t((float(*x) - ox) / f.scale);
+    *y = int32_t((float(*y) - oy) / f.scale);
 }
 
 void VIMB_Impl::VirtualToScreen(int32_t* x, int32_t* y)
 {
     int32_t w, h;
     BackBufferSize(&w, &h);
-    if (w == 1024 && h == 768) return;
-    float bar = (float(w) - float(h) * 1.3333334f) * 0.5f;
-    if (bar >= 0) {
-        float s = float(h) / 768.0f;
-        *x = int32_t(float(*x) * s + bar);
-        *y = int32_t(float(*y) * s);
-    } else {
-        float s = float(w) / 1024.0f;
-        *x = int32_t(float(*x) * s);
-        *y = int32_t(float(*y) * s + (float(h) - 0.75f * float(w)) * 0.5f);
-    }
+    LetterboxFit f = Fit(w, h);
+    if (f.identity) return;
+    float ox = f.sideBars ? f.offset : 0.0f, oy = f.sideBars ? 0.0f : f.offset;
+    *x = int32_t(float(*x) * f.scale + ox);
+    *y = int32_t(float(*y) * f.scale + oy);
 }
 
 void VIMB_Impl::UpdateMouseOver()
