@@ -167,6 +167,19 @@ public:
     void SwitchPresentation(bool fullscreen);
     void SwitchVerticalSync(bool vsync);
     void ApplyTextureFilter(bool smooth);
+    bool CreateDeviceResources();
+    bool ResetDevice();
+    void ApplyWindowStyle();
+    void SetLetterboxProjection(int32_t w, int32_t h);
+    void FlushBatch(bool endScene);
+    void ApplyBlendFlags(int32_t flags);
+    static int32_t FormatDepthClass(D3DFORMAT format);
+    bool BindTarget(vimbRenderTarget* target);
+    void SendTargetState(vimbRenderTarget* target, bool letterbox);
+    IDirect3DTexture9* LoadPicture(const void* nameOrData, uint32_t size, bool mipmaps, D3DXIMAGE_INFO* info);
+    vimbTexture AddTexture(IDirect3DTexture9* texture, bool ownedByTarget);
+    IDirect3DTexture9* TextureOf(vimbTexture texture) const;
+    void ReleaseTexture(vimbTexture texture);
 
     // ---- internal: sound group (VIMB_Sound.cpp) ------------------------------------------
     bool InitSound();

@@ -367,3 +367,53 @@ TEST_F(SystemLoop, CursorIsHiddenOverTheClientAreaWhileActive)
         EXPECT_EQ(platform::CursorVisible(), c.visible) << c.hide << " " << c.hit;
     }
 }
+
+namespace {
+int g_lost = 0, g_gained = 0, g_framesAtGain = -1;
+HWND g_reactivate = nullptr;
+bool OnLost()
+{
+    ++g_lost;
+    if (g_reactivate) PostMessageA(g_reactivate, WM_ACTIVATE, WA_ACTIVE, 0);
+    return false;
+}
+bool OnGained()
+{
+    ++g_gained;
+    g_framesAtGain = g_frames;
+    return false;
+}
+}  // namespace
+
+TEST_F(SystemLoop, AnInactiveWindowRunsNoFramesUnlessAsked)
+{
+    c_VIMB* s = sys->impl();
+    HWND h = sys->window();
+    s->SetOption(OPT_ON_FOCUS_LOST, reinterpret_cast<vimbOptionValue>(&OnLost));
+    s->SetOption(OPT_ON_FOCUS_GAINED, reinterpret_cast<vimbOptionValue>(&OnGained));
+
+    g_lost = g_gained = 0;
+    g_reactivate = h;  // the window comes back on the next turn
+    g_frame = [&] {
+        if (g_frames == 1) PostMessageA(h, WM_ACTIVATE, WA_INACTIVE, 0);
+        return g_frames == 2;
+    };
+    EXPECT_TRUE(s->RunLoop());
+    EXPECT_EQ(g_lost, 1);
+    EXPECT_EQ(g_gained, 1);
+    EXPECT_EQ(g_framesAtGain, 1);  // no frame while it was inactive
+
+    // Minimised counts as inactive too; with OPT_RUN_INACTIVE the frames go on.
+    g_lost = g_gained = g_frames = 0;
+    g_reactivate = nullptr;
+    s->SetOption(OPT_RUN_INACTIVE, 1);
+    bool stillInactive = false;
+    g_frame = [&] {
+        if (g_frames == 1) PostMessageA(h, WM_ACTIVATE, WPARAM(WA_ACTIVE) | (WPARAM(1) << 16), 0);
+        if (g_frames == 2) stillInactive = !sys->impl()->active;
+        return g_frames == 2;
+    };
+    EXPECT_TRUE(s->RunLoop());
+    EXPECT_EQ(g_lost, 1);
+    EXPECT_TRUE(stillInactive);
+}
