@@ -9,18 +9,18 @@
 
 namespace testsupport {
 
-struct Bytes {
+struct ByteWriter {
     std::vector<uint8_t> data;
 
     template <typename T>
-    Bytes& Put(T v)
+    ByteWriter& Put(T v)
     {
         uint8_t b[sizeof v];
         std::memcpy(b, &v, sizeof v);
         data.insert(data.end(), b, b + sizeof v);
         return *this;
     }
-    Bytes& Text(const std::string& s)
+    ByteWriter& Text(const std::string& s)
     {
         data.insert(data.end(), s.begin(), s.end());
         return *this;
@@ -67,7 +67,7 @@ struct PsfvSpec {
 
     std::vector<uint8_t> Build() const
     {
-        Bytes b;
+        ByteWriter b;
         b.Text("PSFV").Put(version).Put(blend).Put(frame).Put(immortal).Put(duration);
         b.Put(looping).Put(maxParticles).Put(areaKind).Put(pathKind);
         if (version != 10) b.Put(angleSteps);
@@ -94,7 +94,7 @@ struct PsfvSpec {
 inline std::vector<uint8_t> PathFile(int32_t samples, bool closed, float x0, float y0,
                                      std::vector<std::pair<int32_t, int32_t>> pts)
 {
-    Bytes b;
+    ByteWriter b;
     b.Put(samples).Put(uint8_t(closed)).Put(x0).Put(y0);
     for (auto [x, y] : pts) b.Put(x).Put(y);
     return b.data;
