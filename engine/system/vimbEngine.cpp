@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/resources/vimbResMgr.h"
 #include "engine/system/vimbPtrList.h"
 #include "engine/system/vimbWidget.h"
 
@@ -53,6 +54,8 @@ vimbEngine::~vimbEngine()
     registered = updateOrder = renderOrder = nullptr;
     delete event;
     event = nullptr;
+    delete resMgr;
+    resMgr = nullptr;
     system->TearDown();
     g_Application = nullptr;
 }
@@ -75,6 +78,7 @@ bool vimbEngine::Run(const char*, const char* title)
     if (!PreInit()) return false;
     if (!system->StartUp()) return false;
     system->SeedRandom(0);
+    resMgr = new vimbResMgr(nullptr);
     event = new vimbInputEvent();
     if (!Load()) return false;
     system->RunLoop();
