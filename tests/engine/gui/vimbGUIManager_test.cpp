@@ -317,3 +317,29 @@ TEST_F(Gui, LabelsFollowTheirRectangle)
     label->SetText(std::string(300, 'w').c_str());
     EXPECT_EQ(std::strlen(label->GetText()), 255u);
 }
+
+// A button without a normal picture is hidden and disabled; the logo button stays inert
+// while its pictures have no texture.
+TEST_F(Gui, ButtonsWithoutPictures)
+{
+    auto* missing = new GUIButton(2, window, 200, 250, nullptr, nullptr, nullptr, 0, 0, false, 0);
+    gui->AddControl(missing);
+    EXPECT_FALSE(missing->visible);
+    EXPECT_FALSE(missing->enabled);
+
+    GUIButton* logo = AddButton(GUI_MENU_WEBSITE, 200, 150);
+    Frame();
+    EXPECT_EQ(Press(512, 384), 0);
+    EXPECT_EQ(Release(512, 384), 0);
+
+    vimbTexture tex = (*sys)->NewTexture(128, 64);
+    ASSERT_NE(tex, 0u);
+    vimbSprite pictured(tex, 0.0f, 0.0f, 100.0f, 40.0f);
+    auto* ready = new GUIButton(GUI_MENU_WEBSITE, window, 200, 150, &pictured, nullptr, nullptr, 0, 0, false, 0);
+    gui->AddControl(ready);  // above the first one
+    Frame();
+    EXPECT_EQ(Press(512, 384), 0);
+    EXPECT_EQ(Release(512, 384), GUI_MENU_WEBSITE);
+    EXPECT_FALSE(logo->IsChecked());
+    (*sys)->DeleteTexture(tex);
+}

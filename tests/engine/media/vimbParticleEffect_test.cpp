@@ -12,6 +12,7 @@
 #include "PsfvWriter.h"
 #include "ScratchFolder.h"
 #include "SystemFixture.h"
+#include "engine/media/vimbAnimation.h"
 
 namespace {
 
@@ -526,5 +527,45 @@ TEST(EffectImages, MaskAndPathImages)
     fx->Update(0.5f);
     EXPECT_EQ(fx->curX, 53);  // one step stays put at the end, the next turns back
     fx.reset();
+    sys->UnmountFileSystem(dir.Path().c_str());
+}
+
+// With a per-particle frame rate each particle shows the first frame until its age (plus
+// the frame's delta) reaches one frame time, then the next one, and only while the
+// animation given to the effect was playing.
+TEST(EffectImages, PerParticleFrames)
+{
+    testsupport::SystemGuard sys;
+    ASSERT_TRUE(sys.started());
+    ASSERT_LT(sys->FrameTime(), 0.02f);
+    ScratchFolder dir;
+    dir.Write("frames.png", testsupport::PatternPicture("png", 32, 8));
+    ASSERT_TRUE(sys->MountFileSystem(dir.Path().c_str(), nullptr));
+    vimbTexture tex = sys->LoadTexture("frames.png", 0, false);
+    ASSERT_NE(tex, 0u);
+    vimbAnimation anim(tex, 4, 10, 0, 0, 8, 8);
+
+    for (bool playing : {true, false}) {
+        anim.playing = playing;
+        auto fx = std::make_unique<vimbParticleEffect>(nullptr, &anim);
+        fx->duration = 10;
+        fx->maxParticles = 10;
+        SetCurve(fx->lifeMin, {{5, 0}});
+        SetCurve(fx->lifeMax, {{5, 0}});
+        SetCurve(fx->frameRate, {{10, 0}}, 1);
+        SetCurve(fx->emissionRate, {{25, 0}});
+        fx->StartAt(0, 0);
+        fx->Update(0.04f);
+        ASSERT_EQ(fx->liveCount, 1);
+        fx->emissionRate.value = 0;
+        std::vector<int> frames;
+        for (int i = 0; i < 3; ++i) {
+            fx->Update(0.04f);
+            frames.push_back(fx->particles[0].frame);
+        }
+        EXPECT_EQ(frames, (playing ? std::vector<int>{0, 0, 1} : std::vector<int>{0, 0, 0})) << playing;
+        fx->Render();  // sets each particle's frame on the shared copy
+    }
+    sys->DeleteTexture(tex);
     sys->UnmountFileSystem(dir.Path().c_str());
 }
