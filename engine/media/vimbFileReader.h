@@ -28,5 +28,4 @@ public:
     // Returns the number of bytes copied: min(n, what is left).
     uint32_t Read(void* dst, uint32_t n);
     bool Overrun() const { return position > size; }
-    bool Held() const { return cursor != nullptr; }
 };

@@ -28,13 +28,13 @@ struct ByteWriter {
 };
 
 // One curve as (value, time) pairs, with its per-particle flag.
-struct CurveSpec {
+struct CurveContent {
     uint8_t flag = 0;
     std::vector<std::pair<double, double>> points;
 };
 
 // Every field of a file; curves left empty are written with count 0.
-struct PsfvSpec {
+struct PsfvContent {
     uint16_t version = 11;
     uint8_t blend = 2;
     int16_t frame = 0;
@@ -57,7 +57,7 @@ struct PsfvSpec {
         AngleOffset, Spread, SpeedMin, SpeedMax, AreaA, AreaB, AreaArc, PathRadiusX,
         PathRadiusY, PathAngle, PathSpeed, CurveCount
     };
-    CurveSpec curves[CurveCount];
+    CurveContent curves[CurveCount];
     std::string textureName, pathName;
 
     void Set(Index i, std::vector<std::pair<double, double>> pts, uint8_t flag = 0)
@@ -73,7 +73,7 @@ struct PsfvSpec {
         if (version != 10) b.Put(angleSteps);
         for (int i = 0; i < CurveCount; ++i) {
             if (version == 10 && (i == SizeFactor || i == AreaArc)) continue;
-            const CurveSpec& c = curves[i];
+            const CurveContent& c = curves[i];
             b.Put(c.flag).Put(uint8_t(c.points.size()));
             for (auto [v, t] : c.points) {
                 if (version == 10)

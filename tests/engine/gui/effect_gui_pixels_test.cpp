@@ -18,7 +18,7 @@
 #include "support/PsfvWriter.h"
 #include "support/SystemFixture.h"
 
-using testsupport::PsfvSpec;
+using testsupport::PsfvContent;
 
 namespace {
 
@@ -33,20 +33,20 @@ testmedia::Bytes Solid(int w, int h, uint32_t argb)
 // Red 8 x 8 particles spawned over a 40 x 40 square, standing still.
 std::vector<uint8_t> RedSquareEffect()
 {
-    PsfvSpec s;
+    PsfvContent s;
     s.blend = ALPHABLEND;
     s.duration = 5;
     s.maxParticles = 1000;
     s.areaKind = AREA_RECT;
-    s.Set(PsfvSpec::LifeMin, {{10, 0}});
-    s.Set(PsfvSpec::LifeMax, {{10, 0}});
-    s.Set(PsfvSpec::Size, {{1, 0}});
-    s.Set(PsfvSpec::SizeFactor, {{1, 0}});
-    s.Set(PsfvSpec::Color, {{double(0xFFFF0000u), 0}});
-    s.Set(PsfvSpec::Opacity, {{255, 0}});
-    s.Set(PsfvSpec::EmissionRate, {{800, 0}});
-    s.Set(PsfvSpec::AreaA, {{40, 0}});
-    s.Set(PsfvSpec::AreaB, {{40, 0}});
+    s.Set(PsfvContent::LifeMin, {{10, 0}});
+    s.Set(PsfvContent::LifeMax, {{10, 0}});
+    s.Set(PsfvContent::Size, {{1, 0}});
+    s.Set(PsfvContent::SizeFactor, {{1, 0}});
+    s.Set(PsfvContent::Color, {{double(0xFFFF0000u), 0}});
+    s.Set(PsfvContent::Opacity, {{255, 0}});
+    s.Set(PsfvContent::EmissionRate, {{800, 0}});
+    s.Set(PsfvContent::AreaA, {{40, 0}});
+    s.Set(PsfvContent::AreaB, {{40, 0}});
     return s.Build();
 }
 

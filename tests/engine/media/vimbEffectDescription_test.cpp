@@ -8,7 +8,7 @@
 #include "PsfvWriter.h"
 #include "engine/media/vimbFileReader.h"
 
-using testsupport::PsfvSpec;
+using testsupport::PsfvContent;
 
 namespace {
 
@@ -19,9 +19,9 @@ bool Parse(vimbEffectDescription& d, const std::vector<uint8_t>& bytes)
     return d.Read(in);
 }
 
-PsfvSpec Sample(uint16_t version)
+PsfvContent Sample(uint16_t version)
 {
-    PsfvSpec s;
+    PsfvContent s;
     s.version = version;
     s.blend = 3;
     s.frame = -2;
@@ -32,13 +32,13 @@ PsfvSpec Sample(uint16_t version)
     s.areaKind = AREA_RECT;
     s.pathKind = PATH_SPLINE;
     s.angleSteps = 7;
-    s.Set(PsfvSpec::LifeMin, {{0.75, 0}});
-    s.Set(PsfvSpec::Size, {{1, 0}, {3, 0.5}, {2, 1}}, 1);
-    s.Set(PsfvSpec::SizeFactor, {{4, 0}});
-    s.Set(PsfvSpec::Color, {{double(0x80FF4020u), 0}, {double(0x00102030u), 1}}, 1);
-    s.Set(PsfvSpec::EmissionRate, {{0, 0}, {10, 1}});
-    s.Set(PsfvSpec::AreaArc, {{1.5, 0}});
-    s.Set(PsfvSpec::PathSpeed, {{-6, 0.25}});
+    s.Set(PsfvContent::LifeMin, {{0.75, 0}});
+    s.Set(PsfvContent::Size, {{1, 0}, {3, 0.5}, {2, 1}}, 1);
+    s.Set(PsfvContent::SizeFactor, {{4, 0}});
+    s.Set(PsfvContent::Color, {{double(0x80FF4020u), 0}, {double(0x00102030u), 1}}, 1);
+    s.Set(PsfvContent::EmissionRate, {{0, 0}, {10, 1}});
+    s.Set(PsfvContent::AreaArc, {{1.5, 0}});
+    s.Set(PsfvContent::PathSpeed, {{-6, 0.25}});
     s.textureName = "mask.png";
     s.pathName = "path.dat";
     return s;
@@ -115,20 +115,20 @@ TEST(vimbEffectDescription, RefusesBadFiles)
 
     struct Case {
         const char* what;
-        void (*change)(PsfvSpec&);
+        void (*change)(PsfvContent&);
         bool ok;
     } cases[] = {
-        {"version 9", [](PsfvSpec& s) { s.version = 9; }, false},
-        {"version 12", [](PsfvSpec& s) { s.version = 12; }, false},
-        {"50 points", [](PsfvSpec& s) { s.curves[PsfvSpec::Spread].points.assign(50, {1, 0.5}); }, true},
-        {"51 points", [](PsfvSpec& s) { s.curves[PsfvSpec::Spread].points.assign(51, {1, 0.5}); }, false},
-        {"name of 63", [](PsfvSpec& s) { s.textureName = std::string(63, 'a'); }, true},
-        {"name of 64", [](PsfvSpec& s) { s.textureName = std::string(64, 'a'); }, false},
-        {"path name of 255", [](PsfvSpec& s) { s.pathName = std::string(255, 'b'); }, false},
-        {"empty names", [](PsfvSpec& s) { s.textureName = s.pathName = ""; }, true},
+        {"version 9", [](PsfvContent& s) { s.version = 9; }, false},
+        {"version 12", [](PsfvContent& s) { s.version = 12; }, false},
+        {"50 points", [](PsfvContent& s) { s.curves[PsfvContent::Spread].points.assign(50, {1, 0.5}); }, true},
+        {"51 points", [](PsfvContent& s) { s.curves[PsfvContent::Spread].points.assign(51, {1, 0.5}); }, false},
+        {"name of 63", [](PsfvContent& s) { s.textureName = std::string(63, 'a'); }, true},
+        {"name of 64", [](PsfvContent& s) { s.textureName = std::string(64, 'a'); }, false},
+        {"path name of 255", [](PsfvContent& s) { s.pathName = std::string(255, 'b'); }, false},
+        {"empty names", [](PsfvContent& s) { s.textureName = s.pathName = ""; }, true},
     };
     for (const Case& c : cases) {
-        PsfvSpec s = Sample(11);
+        PsfvContent s = Sample(11);
         c.change(s);
         vimbEffectDescription d;
         d.maxParticles = 77;

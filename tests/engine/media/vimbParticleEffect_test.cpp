@@ -419,13 +419,13 @@ TEST_F(Effect, SizeAndColour)
 TEST_F(Effect, LoadsFromAFile)
 {
     ScratchFolder dir;
-    testsupport::PsfvSpec spec;
-    spec.duration = 3;
-    spec.maxParticles = 7;
-    spec.Set(testsupport::PsfvSpec::EmissionRate, {{100, 0}});
-    spec.Set(testsupport::PsfvSpec::LifeMin, {{5, 0}});
-    spec.Set(testsupport::PsfvSpec::LifeMax, {{5, 0}});
-    dir.Write("good.psfv", spec.Build());
+    testsupport::PsfvContent content;
+    content.duration = 3;
+    content.maxParticles = 7;
+    content.Set(testsupport::PsfvContent::EmissionRate, {{100, 0}});
+    content.Set(testsupport::PsfvContent::LifeMin, {{5, 0}});
+    content.Set(testsupport::PsfvContent::LifeMax, {{5, 0}});
+    dir.Write("good.psfv", content.Build());
     dir.Write("bad.psfv", std::string("PSFV\x0c\x00 and then nothing useful", 30));
     ASSERT_TRUE((*sys)->MountFileSystem(dir.Path().c_str(), nullptr));
 
