@@ -83,14 +83,8 @@ void LoadProfile(int32_t slot)
         ResetProfile();
         return;
     }
-    if (std::memcmp(read.magic, PROFILE_MAGIC, sizeof PROFILE_MAGIC) != 0)
-        RejectSaveFile(path, "not a profile file (wrong magic)");
-    if (read.check1 != 123 || read.check2 != 463) {
-        char problem[96];
-        std::snprintf(problem, sizeof problem, "wrong check values %d and %d (want 123 and 463)",
-                      int(read.check1), int(read.check2));
-        RejectSaveFile(path, problem);
-    }
+    RequireSaveHeader(path, std::memcmp(read.magic, PROFILE_MAGIC, sizeof PROFILE_MAGIC) == 0,
+                      "not a profile file (wrong magic)", int(read.check1), int(read.check2));
     Sanitize(read);
     TheProfile = read;
 }

@@ -112,3 +112,13 @@ void RejectSaveFile(const std::string& path, const char* problem)
     std::fflush(stderr);
     std::_Exit(1);
 }
+
+void RequireSaveHeader(const std::string& path, bool magicOk, const char* wrongMagic, int check1, int check2)
+{
+    if (!magicOk) RejectSaveFile(path, wrongMagic);
+    if (check1 != 123 || check2 != 463) {
+        char problem[96];
+        std::snprintf(problem, sizeof problem, "wrong check values %d and %d (want 123 and 463)", check1, check2);
+        RejectSaveFile(path, problem);
+    }
+}

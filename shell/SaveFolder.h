@@ -24,3 +24,7 @@ bool ReadSaveFile(const std::string& path, void* out, size_t size);
 // A damaged save file ends the process with exit code 1, saying on standard error which
 // file it was and what was wrong with it. Nothing is written.
 [[noreturn]] void RejectSaveFile(const std::string& path, const char* problem);
+
+// Both save files start with a magic and end their header with the check values 123 and
+// 463; a file whose magic differs (magicOk false) or whose checks differ is rejected.
+void RequireSaveHeader(const std::string& path, bool magicOk, const char* wrongMagic, int check1, int check2);

@@ -78,14 +78,8 @@ void LoadUserTable()
     std::string path = UserTablePath();
     UserTable read;
     if (ReadSaveFile(path, &read, sizeof read)) {
-        if (std::memcmp(read.magic, TABLE_MAGIC, sizeof TABLE_MAGIC) != 0)
-            RejectSaveFile(path, "not a result table (wrong magic)");
-        if (read.check1 != 123 || read.check2 != 463) {
-            char problem[96];
-            std::snprintf(problem, sizeof problem, "wrong check values %d and %d (want 123 and 463)",
-                          int(read.check1), int(read.check2));
-            RejectSaveFile(path, problem);
-        }
+        RequireSaveHeader(path, std::memcmp(read.magic, TABLE_MAGIC, sizeof TABLE_MAGIC) == 0,
+                          "not a result table (wrong magic)", int(read.check1), int(read.check2));
         Sanitize(read);
         TheUserTable = read;
     } else {
