@@ -3,6 +3,7 @@
 // the generator's output repeatable.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -229,6 +230,18 @@ TEST(ContentScript, DeclaresEveryNameTheEngineAndTheStartAskFor)
             EXPECT_NE(rd.Find(TOK_SPRITE, std::string("guiButton") + b + k), nullptr) << b << k;
     for (const char* t : {"ClickMe", "Loading", "MainMenu_Welcome", "Emptily", "KVT_CopyLeft"})
         EXPECT_TRUE(rd.texts.count(t)) << t;
+    // The result table a new game starts with: the Top-10 and each level's records.
+    char key[64];
+    for (int i = 1; i <= 10; i++)
+        for (const char* pattern : {"BestTop10Score_%02d", "BestTop10ScorePlayer_%02d"}) {
+            std::snprintf(key, sizeof key, pattern, i);
+            EXPECT_TRUE(rd.texts.count(key)) << key;
+        }
+    for (int j = 1; j <= 80; j++)
+        for (const char* pattern : {"BestLevelScore_%02d", "BestLevelScorePlayer_%02d", "BestLevelTime_%02d", "BestLevelTimePlayer_%02d"}) {
+            std::snprintf(key, sizeof key, pattern, j);
+            EXPECT_TRUE(rd.texts.count(key)) << key;
+        }
 }
 
 // The oyster's frame animation: read like the engine reads a frame-animation script; the
