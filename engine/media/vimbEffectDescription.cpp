@@ -40,17 +40,22 @@ bool ReadHead(vimbFileReader& in, CurveHead& h)
     return ReadValue(in, h.flag) && ReadValue(in, h.count) && h.count <= kCurvePoints;
 }
 
-bool ReadCurve(vimbFileReader& in, int version, vimbCurve& c)
+// Both kinds of curve are a head and then (value, time) points: doubles in version 10,
+// the point's own types in version 11. An empty curve holds one zero point.
+template <typename Curve, typename Point, typename Value, typename FromDouble>
+bool ReadPoints(vimbFileReader& in, int version, Curve& c, Value Point::*value, FromDouble fromDouble)
 {
     c.Clear();
     CurveHead h;
     if (!ReadHead(in, h)) return false;
     for (int i = 0; i < h.count; ++i) {
+        Point& p = c.points[i];
         if (version == 10) {
             double v, t;
             if (!ReadValue(in, v) || !ReadValue(in, t)) return false;
-            c.points[i] = {ToFloat(v), ToFloat(t)};
-        } else if (!ReadValue(in, c.points[i].value) || !ReadValue(in, c.points[i].time)) {
+            p.*value = fromDouble(v);
+            p.time = ToFloat(t);
+        } else if (!ReadValue(in, p.*value) || !ReadValue(in, p.time)) {
             return false;
         }
     }
@@ -63,27 +68,14 @@ bool ReadCurve(vimbFileReader& in, int version, vimbCurve& c)
     return true;
 }
 
+bool ReadCurve(vimbFileReader& in, int version, vimbCurve& c)
+{
+    return ReadPoints(in, version, c, &vimbCurvePoint::value, [](double v) { return ToFloat(v); });
+}
+
 bool ReadColourCurve(vimbFileReader& in, int version, vimbColorCurve& c)
 {
-    c.Clear();
-    CurveHead h;
-    if (!ReadHead(in, h)) return false;
-    for (int i = 0; i < h.count; ++i) {
-        if (version == 10) {
-            double v, t;
-            if (!ReadValue(in, v) || !ReadValue(in, t)) return false;
-            c.points[i] = {ColourFromDouble(v), ToFloat(t)};
-        } else if (!ReadValue(in, c.points[i].colour) || !ReadValue(in, c.points[i].time)) {
-            return false;
-        }
-    }
-    c.perParticle = h.flag;
-    if (h.count == 0) {
-        c.points[0] = {0, 0};
-        h.count = 1;
-    }
-    c.count = h.count;
-    return true;
+    return ReadPoints(in, version, c, &vimbColorPoint::colour, [](double v) { return ColourFromDouble(v); });
 }
 
 bool ReadName(vimbFileReader& in, char (&name)[kEffectNameSize])
