@@ -695,29 +695,22 @@ void Buffer::Sync(GLenum target)
     }
 }
 
-ULONG VertexBuffer::Release()
+// Shared by both kinds of buffer: the last release frees it and its hold on the device.
+template <class T>
+ULONG ReleaseBuffer(T* self)
 {
-    ULONG r = --b.refs;
+    ULONG r = --self->b.refs;
     if (r == 0) {
-        Device* d = b.device;
-        b.Destroy();
-        delete this;
+        Device* d = self->b.device;
+        self->b.Destroy();
+        delete self;
         d->Release();
     }
     return r;
 }
 
-ULONG IndexBuffer::Release()
-{
-    ULONG r = --b.refs;
-    if (r == 0) {
-        Device* d = b.device;
-        b.Destroy();
-        delete this;
-        d->Release();
-    }
-    return r;
-}
+ULONG VertexBuffer::Release() { return ReleaseBuffer(this); }
+ULONG IndexBuffer::Release() { return ReleaseBuffer(this); }
 
 // ---- device: life ----------------------------------------------------------------------------
 
