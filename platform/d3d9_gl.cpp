@@ -215,6 +215,7 @@ struct Texture final : IDirect3DTexture9 {
     ~Texture();
     bool Create();
     void Upload(UINT level);
+    Surface* LevelSurface(UINT level);
     ULONG AddRef() override { return ++refs; }
     ULONG Release() override;
     DWORD GetLevelCount() override { return levels; }
@@ -539,11 +540,7 @@ bool Texture::Create()
     surfaces.resize(levels);
     if (usage & D3DUSAGE_RENDERTARGET) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        auto s = std::make_unique<Surface>(device, SurfaceKind::TextureLevel);
-        s->owner = this;
-        s->width = width;
-        s->height = height;
-        s->format = format;
+        Surface* s = LevelSurface(0);
         glGenFramebuffers(1, &s->fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, s->fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -554,7 +551,6 @@ bool Texture::Create()
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        surfaces[0] = std::move(s);
         return complete;
     }
     pixels.resize(levels);
@@ -607,9 +603,9 @@ HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
     return D3D_OK;
 }
 
-HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out)
+// The surface of a level, made on first need.
+Surface* Texture::LevelSurface(UINT level)
 {
-    if (!out || level >= levels) return D3DERR_INVALIDCALL;
     if (!surfaces[level]) {
         auto s = std::make_unique<Surface>(device, SurfaceKind::TextureLevel);
         s->owner = this;
@@ -619,8 +615,14 @@ HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out)
         s->format = format;
         surfaces[level] = std::move(s);
     }
+    return surfaces[level].get();
+}
+
+HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** out)
+{
+    if (!out || level >= levels) return D3DERR_INVALIDCALL;
     AddRef();
-    *out = surfaces[level].get();
+    *out = LevelSurface(level);
     return D3D_OK;
 }
 
