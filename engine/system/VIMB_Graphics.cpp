@@ -24,6 +24,28 @@ D3DXMATRIX Identity()
 // At most this many primitives of a type fit the batch.
 int32_t BatchCapacity(int32_t type) { return kBatchVertices / type; }
 
+// Closes an open batch and releases the device's own surfaces and the batch buffers: all
+// must go before a reset, and at the end.
+void ReleaseBatchObjects(VimbGraphicsState& g)
+{
+    if (g.batch) {
+        g.batchBuffer->Unlock();
+        g.batch = nullptr;
+        g.batchCount = 0;
+    }
+    if (g.backBufferSurface) g.backBufferSurface->Release();
+    if (g.depthSurface) g.depthSurface->Release();
+    g.backBufferSurface = g.depthSurface = nullptr;
+    if (g.device) {
+        g.device->SetIndices(nullptr);
+        g.device->SetStreamSource(0, nullptr, 0, 0);
+    }
+    if (g.quadIndices) g.quadIndices->Release();
+    g.quadIndices = nullptr;
+    if (g.batchBuffer) g.batchBuffer->Release();
+    g.batchBuffer = nullptr;
+}
+
 }  // namespace
 
 // ---- handles -------------------------------------------------------------------------------
@@ -199,14 +221,7 @@ bool VIMB_Impl::ResetDevice()
 {
     IDirect3DDevice9* d = gfx.device;
     if (!d) return false;
-    if (gfx.batch) {  // a reset in the middle of a frame drops what was queued
-        gfx.batchBuffer->Unlock();
-        gfx.batch = nullptr;
-        gfx.batchCount = 0;
-    }
-    if (gfx.backBufferSurface) gfx.backBufferSurface->Release();
-    if (gfx.depthSurface) gfx.depthSurface->Release();
-    gfx.backBufferSurface = gfx.depthSurface = nullptr;
+    ReleaseBatchObjects(gfx);  // a reset in the middle of a frame drops what was queued
     for (vimbRenderTarget* t = gfx.targets; t; t = t->next) {
         if (t->texture) t->texture->Release();
         if (t->depth) t->depth->Release();
@@ -214,12 +229,6 @@ bool VIMB_Impl::ResetDevice()
         t->depth = nullptr;
         gfx.textures[t->handle - 1].texture = nullptr;
     }
-    d->SetIndices(nullptr);
-    if (gfx.quadIndices) gfx.quadIndices->Release();
-    gfx.quadIndices = nullptr;
-    d->SetStreamSource(0, nullptr, 0, 0);
-    if (gfx.batchBuffer) gfx.batchBuffer->Release();
-    gfx.batchBuffer = nullptr;
 
     if (FAILED(d->Reset(gfx.current))) return false;
     // After a reset the device draws on its back buffer again; so does our record.
@@ -256,9 +265,6 @@ void VIMB_Impl::DestroyGraphics()
         ReleaseTexture(i->texture);
         delete i;
     }
-    if (gfx.backBufferSurface) gfx.backBufferSurface->Release();
-    if (gfx.depthSurface) gfx.depthSurface->Release();
-    gfx.backBufferSurface = gfx.depthSurface = nullptr;
     while (vimbRenderTarget* t = gfx.targets) {
         gfx.targets = t->next;
         if (t->depth) t->depth->Release();
@@ -266,14 +272,7 @@ void VIMB_Impl::DestroyGraphics()
         delete t;
     }
     gfx.currentTarget = nullptr;
-    if (gfx.device) gfx.device->SetIndices(nullptr);
-    if (gfx.quadIndices) gfx.quadIndices->Release();
-    gfx.quadIndices = nullptr;
-    if (gfx.batch) gfx.batchBuffer->Unlock();
-    gfx.batch = nullptr;
-    if (gfx.device) gfx.device->SetStreamSource(0, nullptr, 0, 0);
-    if (gfx.batchBuffer) gfx.batchBuffer->Release();
-    gfx.batchBuffer = nullptr;
+    ReleaseBatchObjects(gfx);
     // Textures and texture objects still held go with the device, so that it can close.
     while (VIMB_TEX_Impl* o = gfx.textureObjects) {
         gfx.textureObjects = o->next;
