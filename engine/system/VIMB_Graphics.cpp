@@ -21,6 +21,9 @@ D3DXMATRIX Identity()
     return m;
 }
 
+// The colour depth option a back-buffer format stands for.
+int32_t ColourDepthOf(D3DFORMAT format) { return VIMB_Impl::FormatDepthClass(format) >= 4 ? 32 : 16; }
+
 // At most this many primitives of a type fit the batch.
 int32_t BatchCapacity(int32_t type) { return kBatchVertices / type; }
 
@@ -129,7 +132,7 @@ bool VIMB_Impl::CreateGraphics()
     f.Windowed = FALSE;
 
     gfx.current = windowed ? &gfx.windowedParams : &gfx.fullscreenParams;
-    colourDepth = FormatDepthClass(gfx.current->BackBufferFormat) >= 4 ? 32 : 16;
+    colourDepth = ColourDepthOf(gfx.current->BackBufferFormat);
 
     if (FAILED(gfx.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                      gfx.current, &gfx.device))) {
@@ -323,7 +326,7 @@ void VIMB_Impl::SwitchPresentation(bool fullscreen)
     if (windowed) GetWindowRect(window, &windowedRect);
     windowed = !fullscreen;
     gfx.current = windowed ? &gfx.windowedParams : &gfx.fullscreenParams;
-    colourDepth = FormatDepthClass(gfx.current->BackBufferFormat) >= 4 ? 32 : 16;
+    colourDepth = ColourDepthOf(gfx.current->BackBufferFormat);
     ResetDevice();
     ApplyWindowStyle();
     SetLetterboxProjection(int32_t(gfx.current->BackBufferWidth), int32_t(gfx.current->BackBufferHeight));
@@ -419,7 +422,7 @@ bool BeginFrame(VIMB_Impl* sys, vimbRenderTarget* target, bool letterbox)
             if (FAILED(g.d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode)) || mode.Format == D3DFMT_UNKNOWN)
                 return false;
             g.windowedParams.BackBufferFormat = mode.Format;
-            sys->colourDepth = VIMB_Impl::FormatDepthClass(mode.Format) >= 4 ? 32 : 16;
+            sys->colourDepth = ColourDepthOf(mode.Format);
         }
         if (!sys->ResetDevice()) return false;
     } else if (FAILED(hr)) {
