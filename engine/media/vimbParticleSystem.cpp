@@ -18,11 +18,7 @@ uint32_t ReadU32(const uint8_t* p)
 // outside must not reach an undefined conversion.
 uint32_t AlphaByte(float a)
 {
-    float v = std::trunc(a * 255.0f);
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return uint32_t(INT32_MAX) << 24;
-    if (v <= -2147483648.0f) return 0;
-    return uint32_t(int32_t(v)) << 24;
+    return uint32_t(TruncToInt32(a * 255.0f)) << 24;
 }
 
 }  // namespace
