@@ -43,9 +43,7 @@ bool GUIButton::PicturesLoaded() const
 void GUIButton::Update(float dt)
 {
     if (!Shown()) return;
-    float sx = window->scaleX, sy = window->scaleY;
-    rect = {(centreX - width / 2) * sx + window->rect.x1, (centreY - height / 2) * sy + window->rect.y1,
-            (centreX + width / 2) * sx + window->rect.x1, (centreY + height / 2) * sy + window->rect.y1, false};
+    rect = window->ToScreen(centreX - width / 2, centreY - height / 2, centreX + width / 2, centreY + height / 2);
 }
 
 void GUIButton::Hover(bool entered)

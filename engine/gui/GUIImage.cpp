@@ -22,9 +22,8 @@ GUIImage::~GUIImage()
 void GUIImage::Update(float dt)
 {
     if (!window || !window->visible || !visible) return;
-    float sx = window->scaleX * scale, sy = window->scaleY * scale;
-    rect = {(centreX - width / 2) * sx + window->rect.x1, (centreY - height / 2) * sy + window->rect.y1,
-            (centreX + width / 2) * sx + window->rect.x1, (centreY + height / 2) * sy + window->rect.y1, false};
+    rect = window->ToScreen(centreX - width / 2, centreY - height / 2, centreX + width / 2, centreY + height / 2,
+                            scale);
     enabled = window->enabled;
 }
 

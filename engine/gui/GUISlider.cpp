@@ -30,9 +30,7 @@ void GUISlider::SetValue(float v)
 void GUISlider::Update(float dt)
 {
     if (!window || !window->visible) return;
-    float sx = window->scaleX, sy = window->scaleY;
-    rect = {(centreX - width / 2) * sx + window->rect.x1, (centreY - height / 2) * sy + window->rect.y1,
-            (centreX + width / 2) * sx + window->rect.x1, (centreY + height / 2) * sy + window->rect.y1, false};
+    rect = window->ToScreen(centreX - width / 2, centreY - height / 2, centreX + width / 2, centreY + height / 2);
     visible = true;
 }
 

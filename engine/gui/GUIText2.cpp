@@ -51,9 +51,7 @@ void GUIText2::Update(float dt)
     if (!window || !window->visible) return;
     visible = true;
     enabled = window->enabled;
-    float sx = window->scaleX, sy = window->scaleY;
-    rect = {(x - halfWidth) * sx + window->rect.x1, (y - height / 2) * sy + window->rect.y1,
-            (x + halfWidth) * sx + window->rect.x1, (y + height / 2) * sy + window->rect.y1, false};
+    rect = window->ToScreen(x - halfWidth, y - height / 2, x + halfWidth, y + height / 2);
 }
 
 bool GUIText2::LeftButton(bool pressed)

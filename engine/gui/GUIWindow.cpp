@@ -241,6 +241,12 @@ void GUIWindow::Update(float dt)
     if (bubbleEffect) bubbleEffect->Update(dt);
 }
 
+vimbRect GUIWindow::ToScreen(float left, float top, float right, float bottom, float scale) const
+{
+    float sx = scaleX * scale, sy = scaleY * scale;
+    return {left * sx + rect.x1, top * sy + rect.y1, right * sx + rect.x1, bottom * sy + rect.y1, false};
+}
+
 void GUIWindow::Render()
 {
     if (bubbleEffect) bubbleEffect->Render();

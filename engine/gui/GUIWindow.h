@@ -33,6 +33,9 @@ public:
     void Render() override;
     void Update(float dt) override;
 
+    // A rectangle in the window's units (grown further by scale) on the screen.
+    vimbRect ToScreen(float left, float top, float right, float bottom, float scale = 1) const;
+
     float alpha = 1;
     float scaleX = 1, scaleY = 1;
     float halfWidth = 0, halfHeight = 0;

@@ -1,9 +1,9 @@
 #include "engine/media/vbmModel.h"
 
-#include <bit>
 #include <cstring>
 
 #include "engine/system/c_VIMB.h"
+#include "engine/system/vimbBytes.h"
 #include "platform/win32.h"
 
 namespace {
@@ -17,13 +17,9 @@ constexpr size_t kVertexSize = 20;
 constexpr size_t kBoneHeadSize = 32;
 constexpr size_t kKeySize = 28;
 
-// Little-endian reads from a block known to be long enough.
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-float F32(const uint8_t* p) { return std::bit_cast<float>(U32(p)); }
 void F32s(const uint8_t* p, float* out, int n)
 {
-    for (int i = 0; i < n; ++i) out[i] = F32(p + 4 * i);
+    for (int i = 0; i < n; ++i) out[i] = ReadLEF32(p + 4 * i);
 }
 
 // Hands out consecutive blocks of the file and refuses any that would pass its end.
@@ -127,12 +123,12 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
     const uint8_t* h = in.Take(kHeaderSize);
     if (!h || std::memcmp(h, "VBM", 3) != 0 || h[3] != 1) return false;
 
-    float fps = F32(h + 4);
-    uint32_t materialCount = U32(h + 48);
-    uint32_t groupCount = U32(h + 52);
-    uint32_t triangleCount = U32(h + 56);
-    uint32_t vertexCount = U32(h + 60);
-    uint32_t boneCount = U32(h + 64);
+    float fps = ReadLEF32(h + 4);
+    uint32_t materialCount = ReadLE32(h + 48);
+    uint32_t groupCount = ReadLE32(h + 52);
+    uint32_t triangleCount = ReadLE32(h + 56);
+    uint32_t vertexCount = ReadLE32(h + 60);
+    uint32_t boneCount = ReadLE32(h + 64);
     bool ok = true;
 
     // Materials.
@@ -149,7 +145,7 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
         ReadColour(p + 48, m.diffuse);
         ReadColour(p + 64, m.specular);
         ReadColour(p + 80, m.emissive);
-        m.shininess = F32(p + 96);
+        m.shininess = ReadLEF32(p + 96);
         m.texture = 0;
     }
 
@@ -158,15 +154,15 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
     if (ok) groups.resize(groupCount);
     for (size_t i = 0; ok && i < groups.size(); ++i) {
         const uint8_t* p = in.Take(kGroupHeadSize);
-        const uint8_t* list = p ? in.Take(size_t(U16(p)) * 2) : nullptr;
+        const uint8_t* list = p ? in.Take(size_t(ReadLE16(p)) * 2) : nullptr;
         ok = list != nullptr;
         if (!ok) break;
         vbmGroup& g = groups[i];
-        uint16_t n = U16(p);
+        uint16_t n = ReadLE16(p);
         g.material = int8_t(p[2]);
         g.triangles.resize(n);
         for (uint16_t j = 0; j < n; ++j) {
-            g.triangles[j] = U16(list + 2 * j);
+            g.triangles[j] = ReadLE16(list + 2 * j);
             ok = ok && g.triangles[j] < triangleCount;
         }
     }
@@ -179,7 +175,7 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
         vbmTriangle& t = triangles[i];
         t.flags = p[0];
         for (int c = 0; c < 3; ++c) {
-            t.vertices[c] = U16(p + 2 + 2 * c);
+            t.vertices[c] = ReadLE16(p + 2 + 2 * c);
             ok = ok && t.vertices[c] < vertexCount;
         }
         for (int c = 0; c < 3; ++c) F32s(p + 8 + 12 * c, t.normals[c], 3);
@@ -193,7 +189,7 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
     for (size_t i = 0; ok && i < vertices.size(); ++i) {
         const uint8_t* p = in.Take(kVertexSize);
         vbmVertex& v = vertices[i];
-        v.x = F32(p), v.y = F32(p + 4), v.z = F32(p + 8);
+        v.x = ReadLEF32(p), v.y = ReadLEF32(p + 4), v.z = ReadLEF32(p + 8);
         std::memcpy(v.weights, p + 12, 3);
         for (int b = 0; b < 4; ++b) v.bones[b] = int8_t(p[15 + b]);
         v.spare = p[19];
@@ -207,17 +203,17 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
         ok = p != nullptr;
         if (!ok) break;
         vbmBone& b = bones[i];
-        b.parent = int32_t(U32(p));
+        b.parent = int32_t(ReadLE32(p));
         ok = b.parent >= -1 && b.parent < int64_t(boneCount);
         F32s(p + 4, b.restRotation, 3);
         F32s(p + 16, b.restPosition, 3);
-        uint16_t k = U16(p + 28);
+        uint16_t k = ReadLE16(p + 28);
         ok = ok && in.Holds(k, kKeySize);
         if (!ok) break;
         b.keys.resize(k);
         for (vbmKey& key : b.keys) {
             const uint8_t* q = in.Take(kKeySize);
-            key.time = F32(q) * fps;
+            key.time = ReadLEF32(q) * fps;
             F32s(q + 4, key.rotation, 3);
             F32s(q + 16, key.position, 3);
         }
@@ -228,7 +224,7 @@ bool vbmModel::ParseMemory(const void* data, size_t size)
         return false;
     }
     frameRate = fps >= 1.0f ? fps : 1.0f;
-    frameCount = int32_t(U32(h + 68));
+    frameCount = int32_t(ReadLE32(h + 68));
     return true;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/media/vimbAnimVAF.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "engine/resources/vimbScriptValues.h"
@@ -28,12 +27,7 @@ bool ReadBlock(vimbTokenizer& tk, VAFScript* s, bool* haveFps)
         switch (t) {
         case TOK_TEXTURE:
             ScriptNextValue(tk);
-            if (std::strlen(tk.text) > size_t(VAFScript::kMaxName)) {
-                ok = false;
-                s->texturePrefix[0] = 0;
-            } else {
-                std::strcpy(s->texturePrefix, tk.text);
-            }
+            if (!CopyField(s->texturePrefix, tk.text)) ok = false;
             break;
         case TOK_HOTSPOT:
             s->hotX = ScriptNextFloat(tk);

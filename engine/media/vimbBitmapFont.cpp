@@ -5,13 +5,11 @@
 #include <cstring>
 
 #include "engine/media/vimbSprite.h"
+#include "engine/system/vimbBytes.h"
 
 namespace {
 
-int32_t ReadI32(const uint8_t* p)
-{
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
+int32_t ReadI32(const uint8_t* p) { return int32_t(ReadLE32(p)); }
 
 // The font file's name up to its last "." with ".png"; false when it does not fit the
 // 260-byte name buffer.

@@ -25,19 +25,13 @@ uint32_t ColourFromDouble(double v)
     return uint32_t(uint64_t(int64_t(v)));
 }
 
-template <typename T>
-bool ReadValue(vimbFileReader& in, T& out)
-{
-    return in.Read(&out, sizeof out) == sizeof out;
-}
-
 struct CurveHead {
     uint8_t flag = 0, count = 0;
 };
 
 bool ReadHead(vimbFileReader& in, CurveHead& h)
 {
-    return ReadValue(in, h.flag) && ReadValue(in, h.count) && h.count <= kCurvePoints;
+    return in.ReadValue(h.flag) && in.ReadValue(h.count) && h.count <= kCurvePoints;
 }
 
 // Both kinds of curve are a head and then (value, time) points: doubles in version 10,
@@ -52,10 +46,10 @@ bool ReadPoints(vimbFileReader& in, int version, Curve& c, Value Point::*value, 
         Point& p = c.points[i];
         if (version == 10) {
             double v, t;
-            if (!ReadValue(in, v) || !ReadValue(in, t)) return false;
+            if (!in.ReadValue(v) || !in.ReadValue(t)) return false;
             p.*value = fromDouble(v);
             p.time = ToFloat(t);
-        } else if (!ReadValue(in, p.*value) || !ReadValue(in, p.time)) {
+        } else if (!in.ReadValue(p.*value) || !in.ReadValue(p.time)) {
             return false;
         }
     }
@@ -81,7 +75,7 @@ bool ReadColourCurve(vimbFileReader& in, int version, vimbColorCurve& c)
 bool ReadName(vimbFileReader& in, char (&name)[kEffectNameSize])
 {
     uint8_t n = 0;
-    if (!ReadValue(in, n) || n >= kEffectNameSize) return false;
+    if (!in.ReadValue(n) || n >= kEffectNameSize) return false;
     if (in.Read(name, n) != n) return false;
     name[n] = 0;
     return true;
@@ -108,12 +102,12 @@ bool vimbEffectDescription::Read(vimbFileReader& in)
     char magic[4] = {};
     uint16_t version = 0;
     if (in.Read(magic, 4) != 4 || std::memcmp(magic, "PSFV", 4) != 0) return false;
-    if (!ReadValue(in, version) || (version != 10 && version != 11)) return false;
-    if (!ReadValue(in, d.blend) || !ReadValue(in, d.frame) || !ReadValue(in, d.immortal) ||
-        !ReadValue(in, d.duration) || !ReadValue(in, d.looping) || !ReadValue(in, d.maxParticles) ||
-        !ReadValue(in, d.areaKind) || !ReadValue(in, d.pathKind))
+    if (!in.ReadValue(version) || (version != 10 && version != 11)) return false;
+    if (!in.ReadValue(d.blend) || !in.ReadValue(d.frame) || !in.ReadValue(d.immortal) ||
+        !in.ReadValue(d.duration) || !in.ReadValue(d.looping) || !in.ReadValue(d.maxParticles) ||
+        !in.ReadValue(d.areaKind) || !in.ReadValue(d.pathKind))
         return false;
-    if (version == 11 && !ReadValue(in, d.angleSteps)) return false;
+    if (version == 11 && !in.ReadValue(d.angleSteps)) return false;
 
     vimbCurve* before[] = {&d.lifeMin,    &d.lifeMax,      &d.speedOverLife,  &d.gravityMin,
                            &d.gravityMax, &d.gravityOverLife, &d.radialMin,   &d.radialMax,

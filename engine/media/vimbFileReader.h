@@ -27,5 +27,11 @@ public:
 
     // Returns the number of bytes copied: min(n, what is left).
     uint32_t Read(void* dst, uint32_t n);
+    // Whether the whole value was there.
+    template <typename T>
+    bool ReadValue(T& out)
+    {
+        return Read(&out, sizeof out) == sizeof out;
+    }
     bool Overrun() const { return position > size; }
 };

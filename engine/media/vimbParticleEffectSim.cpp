@@ -9,15 +9,6 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 
-// Truncation toward zero that saturates instead of overflowing (NaN gives 0).
-int32_t Trunc(float v)
-{
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return int32_t(v);
-}
-
 // A start value drawn between the curve's current value and the way to its next point.
 float Varied(c_VIMB* system, const vimbCurve& c, float variation, float& start)
 {
@@ -92,7 +83,7 @@ void vimbParticleEffect::Update(float dt)
         float whole = std::trunc(e);
         emissionRemainder = e - whole;
         int32_t limit = maxParticles < kEffectParticles ? maxParticles : kEffectParticles;
-        for (int32_t n = Trunc(whole); n > 0 && liveCount < limit; --n) Spawn();
+        for (int32_t n = TruncToInt32(whole); n > 0 && liveCount < limit; --n) Spawn();
     }
     prevX = curX;
     prevY = curY;
@@ -166,7 +157,7 @@ void vimbParticleEffect::Spawn()
         p.colour.g = p.rgb255[1] / 255;
         p.colour.b = p.rgb255[2] / 255;
     } else {
-        uint32_t c = (uint32_t(Trunc(color.red)) * 256 + uint32_t(Trunc(color.green))) * 256 + uint32_t(Trunc(color.blue));
+        uint32_t c = (uint32_t(TruncToInt32(color.red)) * 256 + uint32_t(TruncToInt32(color.green))) * 256 + uint32_t(TruncToInt32(color.blue));
         p.colour.r = float((c >> 16) & 255) / 255;
         p.colour.g = float((c >> 8) & 255) / 255;
         p.colour.b = float(c & 255) / 255;

@@ -4,25 +4,17 @@
 #include <cmath>
 
 #include "engine/media/vimbSprite.h"
+#include "engine/system/vimbBytes.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
 
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // trunc(a x 255) in the top byte, as a plain cast would give for alphas in 0..1; values far
 // outside must not reach an undefined conversion.
 uint32_t AlphaByte(float a)
 {
-    float v = std::trunc(a * 255.0f);
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return uint32_t(INT32_MAX) << 24;
-    if (v <= -2147483648.0f) return 0;
-    return uint32_t(int32_t(v)) << 24;
+    return uint32_t(TruncToInt32(a * 255.0f)) << 24;
 }
 
 }  // namespace
@@ -31,7 +23,7 @@ bool ReadParticleInfo(const uint8_t* data, int32_t size, vimbParticleInfo* out)
 {
     if (!data || size < int32_t(sizeof(vimbParticleInfo))) return false;
     uint32_t words[32];
-    for (int i = 0; i < 32; ++i) words[i] = ReadU32(data + 4 * i);
+    for (int i = 0; i < 32; ++i) words[i] = ReadLE32(data + 4 * i);
     *out = std::bit_cast<vimbParticleInfo>(words);
     return true;
 }

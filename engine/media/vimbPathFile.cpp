@@ -7,12 +7,6 @@
 
 namespace {
 
-template <typename T>
-bool ReadValue(vimbFileReader& in, T& out)
-{
-    return in.Read(&out, sizeof out) == sizeof out;
-}
-
 bool Fits(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 }  // namespace
@@ -23,7 +17,7 @@ bool ReadPathFile(vimbFileReader& in, vimbSpline& spline)
     int32_t samples = 0;
     uint8_t closed = 0;
     float x0 = 0, y0 = 0;
-    if (!ReadValue(in, samples) || !ReadValue(in, closed) || !ReadValue(in, x0) || !ReadValue(in, y0))
+    if (!in.ReadValue(samples) || !in.ReadValue(closed) || !in.ReadValue(x0) || !in.ReadValue(y0))
         return false;
     if (samples < 1 || samples > kMaxPathSamples) return false;
     if (!(std::fabs(x0) < 2147483648.0f) || !(std::fabs(y0) < 2147483648.0f)) return false;
@@ -32,7 +26,7 @@ bool ReadPathFile(vimbFileReader& in, vimbSpline& spline)
     spline.closed = closed != 0;
     for (;;) {
         int32_t pair[2];
-        if (in.Read(pair, sizeof pair) != sizeof pair) break;
+        if (!in.ReadValue(pair)) break;
         int64_t x = int64_t(pair[0]) - ox, y = int64_t(pair[1]) - oy;
         if (spline.points.size() >= size_t(kMaxPathPoints) || !Fits(x) || !Fits(y)) {
             spline.Clear();

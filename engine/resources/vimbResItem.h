@@ -25,23 +25,6 @@ enum vimbResKind : int32_t {
 // h := h x 65599 + c over the characters taken as signed 8-bit values, wrapping at 32 bits.
 int32_t ResNameHash(const char* name);
 
-// Copies src into a field of N bytes; a text that does not fit leaves the field empty and
-// gives false.
-template <int N>
-bool CopyField(char (&dst)[N], const char* src)
-{
-    int i = 0;
-    for (; src[i]; ++i) {
-        if (i == N - 1) {
-            dst[0] = 0;
-            return false;
-        }
-        dst[i] = src[i];
-    }
-    dst[i] = 0;
-    return true;
-}
-
 class RES_ITEM : public vimbBasic {
 public:
     RES_ITEM(int32_t kind, const char* name, int32_t group);

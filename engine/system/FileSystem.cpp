@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/system/vimbBytes.h"
 #include "engine/system/vimbPath.h"
 #include "platform/win32_files.h"
 
@@ -31,11 +32,6 @@ constexpr std::array<uint32_t, 256> MakeCrcTable()
     return t;
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-uint32_t ReadU32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 void CopyPath(char (&dst)[260], const char* src)
 {
@@ -127,8 +123,8 @@ GrfFileSystem::GrfFileSystem(const char* p)
     uint8_t header[sizeof(GrfHeader)];
     bool ok = FileLength(f, &length) && std::fread(header, 1, sizeof header, f) == sizeof header;
     if (ok) {
-        method = int32_t(ReadU32(header + 4));
-        count = int32_t(ReadU32(header + 8));
+        method = int32_t(ReadLE32(header + 4));
+        count = int32_t(ReadLE32(header + 8));
         ok = method >= GRF_METHOD_ZLIB && method <= GRF_METHOD_BZIP2 && count >= 0 &&
              sizeof(GrfHeader) + uint64_t(count) * sizeof(GrfEntry) <= length;
     }
@@ -147,9 +143,9 @@ GrfFileSystem::GrfFileSystem(const char* p)
     directory.resize(size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* w = raw.data() + size_t(i) * sizeof(GrfEntry);
-        uint32_t key = ~ReadU32(w);
-        uint32_t packed = ReadU32(w + 12);
-        directory[size_t(i)] = {key, ReadU32(w + 4) ^ key, ReadU32(w + 8) ^ key, packed ? packed ^ key : 0};
+        uint32_t key = ~ReadLE32(w);
+        uint32_t packed = ReadLE32(w + 12);
+        directory[size_t(i)] = {key, ReadLE32(w + 4) ^ key, ReadLE32(w + 8) ^ key, packed ? packed ^ key : 0};
     }
 }
 

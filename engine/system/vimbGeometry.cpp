@@ -7,17 +7,15 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-// Truncates toward zero like a plain cast, but without undefined behaviour for values that
-// do not fit (they saturate; NaN gives 0).
-int32_t TruncChannel(float v)
+}  // namespace
+
+int32_t TruncToInt32(float v)
 {
     if (!(v == v)) return 0;
     if (v >= 2147483520.0f) return INT32_MAX;
     if (v <= -2147483648.0f) return INT32_MIN;
     return int32_t(v);
 }
-
-}  // namespace
 
 void vimbColor::SetARGB(uint32_t v)
 {
@@ -29,10 +27,10 @@ void vimbColor::SetARGB(uint32_t v)
 
 uint32_t vimbColor::ToARGB() const
 {
-    uint32_t v = uint32_t(TruncChannel(a * 255.0f));
-    v = v * 256 + uint32_t(TruncChannel(r * 255.0f));
-    v = v * 256 + uint32_t(TruncChannel(g * 255.0f));
-    return v * 256 + uint32_t(TruncChannel(b * 255.0f));
+    uint32_t v = uint32_t(TruncToInt32(a * 255.0f));
+    v = v * 256 + uint32_t(TruncToInt32(r * 255.0f));
+    v = v * 256 + uint32_t(TruncToInt32(g * 255.0f));
+    return v * 256 + uint32_t(TruncToInt32(b * 255.0f));
 }
 
 vimbColor& vimbColor::Lerp(vimbColor& out, const vimbColor& other, float t) const

@@ -50,6 +50,10 @@ struct vimbRect {
     bool Overlaps(const vimbRect& other) const;
 };
 
+// Truncates toward zero like a plain cast, but without undefined behaviour for values that
+// do not fit (they saturate; NaN gives 0).
+int32_t TruncToInt32(float v);
+
 // One Newton step; the factor 0.4999 (not 0.5) is deliberate.
 float FastInvSqrt(float x);
 

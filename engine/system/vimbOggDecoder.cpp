@@ -5,6 +5,8 @@
 #include <cstring>
 #include <climits>
 
+#include "engine/system/vimbBytes.h"
+
 #define STB_VORBIS_HEADER_ONLY
 #include "stb_vorbis.h"
 
@@ -33,8 +35,6 @@ uint32_t OggCrc(const uint8_t* p, size_t n)
     return crc;
 }
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
 // Walks the whole pages with good checksums from the start; collects the first two
 // packets (the identification and comment headers) on the way.
 size_t IntactPages(const uint8_t* data, size_t size, std::vector<uint8_t>* packets, int* complete)
@@ -47,7 +47,7 @@ size_t IntactPages(const uint8_t* data, size_t size, std::vector<uint8_t>* packe
         size_t body = 0;
         for (size_t i = 0; i < segments; ++i) body += data[at + 27 + i];
         size_t length = 27 + segments + body;
-        if (size - at < length || OggCrc(data + at, length) != Le32(data + at + 22)) break;
+        if (size - at < length || OggCrc(data + at, length) != ReadLE32(data + at + 22)) break;
         const uint8_t* p = data + at + 27 + segments;
         for (size_t i = 0; i < segments && *complete < 2; ++i) {
             uint8_t lace = data[at + 27 + i];
@@ -64,7 +64,7 @@ bool IdentificationSound(const std::vector<uint8_t>& p)
 {
     if (p.size() < 30 || p[0] != 1 || std::memcmp(&p[1], "vorbis", 6) != 0) return false;
     int blockSmall = p[28] & 15, blockLarge = p[28] >> 4;
-    return Le32(&p[7]) == 0 && p[11] >= 1 && Le32(&p[12]) > 0 && blockSmall >= 6 && blockLarge <= 13 &&
+    return ReadLE32(&p[7]) == 0 && p[11] >= 1 && ReadLE32(&p[12]) > 0 && blockSmall >= 6 && blockLarge <= 13 &&
            blockSmall <= blockLarge && (p[29] & 1);
 }
 
@@ -77,13 +77,13 @@ bool CommentSound(const std::vector<uint8_t>& p)
         at += n;
         return true;
     };
-    uint32_t vendor = Le32(&p[at]);
+    uint32_t vendor = ReadLE32(&p[at]);
     if (!take(4) || !take(vendor) || !take(4)) return false;
-    uint32_t count = Le32(&p[at - 4]);
+    uint32_t count = ReadLE32(&p[at - 4]);
     if (count > (p.size() - at) / 4) return false;
     for (uint32_t i = 0; i < count; ++i) {
         if (p.size() - at < 4) return false;
-        uint32_t len = Le32(&p[at]);
+        uint32_t len = ReadLE32(&p[at]);
         if (!take(4) || !take(len)) return false;
     }
     return true;
