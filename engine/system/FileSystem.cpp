@@ -16,11 +16,6 @@
 
 namespace {
 
-// Room the decompressors get beyond the unpacked size, and the most a packed entry may take.
-constexpr uint32_t kSlack = 1024;
-// A loaded size must fit the int32 that reports it, slack included.
-constexpr uint32_t kMaxUnpacked = uint32_t(INT32_MAX) - kSlack;
-
 constexpr std::array<uint32_t, 256> MakeCrcTable()
 {
     std::array<uint32_t, 256> t = {};
@@ -160,7 +155,7 @@ char* GrfFileSystem::Load(const char* name, int32_t* size)
             break;
         }
     }
-    if (!e || e->size > kMaxUnpacked || e->packedSize > e->size + kSlack) return nullptr;
+    if (!e || e->size > GRF_MAX_UNPACKED || e->packedSize > e->size + GRF_LOAD_SLACK) return nullptr;
 
     std::FILE* f = platform::OpenFile(path, "rb");
     if (!f) return nullptr;
@@ -171,16 +166,16 @@ char* GrfFileSystem::Load(const char* name, int32_t* size)
     bool ok = FileLength(f, &length) && uint64_t(e->offset) + stored <= length &&
               std::fseek(f, long(e->offset), SEEK_SET) == 0;
     if (ok) {
-        out = static_cast<char*>(std::malloc(size_t(e->size) + kSlack));
+        out = static_cast<char*>(std::malloc(size_t(e->size) + GRF_LOAD_SLACK));
         ok = out != nullptr;
     }
     uint32_t produced = e->size;
     if (ok && !e->packedSize) {
         ok = std::fread(out, 1, e->size, f) == e->size;
     } else if (ok) {
-        packed = static_cast<uint8_t*>(std::malloc(size_t(e->size) + kSlack));
+        packed = static_cast<uint8_t*>(std::malloc(size_t(e->size) + GRF_LOAD_SLACK));
         ok = packed && std::fread(packed, 1, e->packedSize, f) == e->packedSize;
-        produced = e->size + kSlack;
+        produced = e->size + GRF_LOAD_SLACK;
         ok = ok && Uncompress(method, reinterpret_cast<uint8_t*>(out), &produced, packed, e->packedSize) &&
              produced == e->size;
         std::free(packed);

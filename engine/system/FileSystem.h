@@ -48,6 +48,12 @@ struct GrfEntry {
 };
 static_assert(sizeof(GrfEntry) == 16);
 
+// A loaded entry gets GRF_LOAD_SLACK bytes of room beyond its unpacked size (also the most a
+// packed entry may exceed it by), and its size must fit the int32 that reports it, slack
+// included: GRF_MAX_UNPACKED is the largest entry that the reader loads and the writer packs.
+constexpr uint32_t GRF_LOAD_SLACK = 1024;
+constexpr uint32_t GRF_MAX_UNPACKED = uint32_t(INT32_MAX) - GRF_LOAD_SLACK;
+
 // Reflected CRC-32 (0xEDB88320) started at all ones, without the final complement, over the
 // name exactly as given.
 uint32_t GrfNameCrc(std::string_view name);
@@ -58,7 +64,7 @@ public:
     // or directory do not fit the file, finds nothing.
     explicit GrfFileSystem(const char* path);
     bool IsOpen() override { return !openFailed; }
-    // The block has room for size + 1024 bytes; the entry is checked against the file as it
+    // The block has room for size + GRF_LOAD_SLACK bytes; the entry is checked against the file as it
     // is now, and anything short, oversized or not decoding to exactly its size gives null.
     char* Load(const char* name, int32_t* size) override;
 

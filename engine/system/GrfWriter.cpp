@@ -91,7 +91,7 @@ bool GrfBuildArchive(int32_t method, const std::vector<GrfWriterEntry>& entries,
         const GrfWriterEntry& e = entries[i];
         uint32_t crc = GrfNameCrc(e.name);
         if (!crcs.insert(crc).second) return fail("two entries share the name CRC of \"" + e.name + "\"");
-        if (e.data.size() > uint32_t(INT32_MAX) - 1024) return fail("\"" + e.name + "\" is too large");
+        if (e.data.size() > GRF_MAX_UNPACKED) return fail("\"" + e.name + "\" is too large");
 
         bool usePacked = false;
         if (!e.store && !e.data.empty()) {  // nothing is smaller than an empty file

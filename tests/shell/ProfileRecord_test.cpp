@@ -31,8 +31,8 @@ TEST_F(SaveFilesTest, FirstPlayerIsWrittenAsTheDefaultBytes)
     TheUserTable.currentSlot = 0;
     ASSERT_TRUE(SaveUserFiles());
 
-    EXPECT_EQ(ReadBytes(ProfileFile(0)), DefaultProfileBytes(20));
-    EXPECT_EQ(ReadBytes(TableFile()), ValidTableBytes(0));
+    EXPECT_EQ(ReadDiskFile(ProfileFile(0)), DefaultProfileBytes(20));
+    EXPECT_EQ(ReadDiskFile(TableFile()), ValidTableBytes(0));
     EXPECT_EQ(SaveDirEntries(), (std::vector<std::string>{"User_0.dat", "user.cfg"}));
 }
 
@@ -70,7 +70,7 @@ TEST_F(SaveFilesTest, ProfileFieldsLandAtTheirOffsets)
     PutI32(want, 1276 + 191 * 20 + 16, 9);
     PutI32(want, 5124 + 16 * 4, 77);
     want[5260] = 1;
-    EXPECT_EQ(ReadBytes(ProfileFile(4)), want);
+    EXPECT_EQ(ReadDiskFile(ProfileFile(4)), want);
 }
 
 // Every byte of both records survives a save and a load. The pattern fills every field
@@ -114,7 +114,7 @@ TEST_F(SaveFilesTest, BothRecordsRoundTripByteForByte)
     LoadUserTable();
     EXPECT_EQ(std::memcmp(&TheUserTable, &table, sizeof table), 0);
     EXPECT_EQ(std::memcmp(&TheProfile, &profile, sizeof profile), 0);
-    EXPECT_EQ(ReadBytes(ProfileFile(7)).size(), 5264u);
+    EXPECT_EQ(ReadDiskFile(ProfileFile(7)).size(), 5264u);
 }
 
 // A file of the right size whose indexes and texts are damaged is mended on reading.
@@ -182,11 +182,11 @@ TEST_F(SaveTextsTest, NewPlayerIsNamedByTheEmptilyText)
 
     ResetProfile();
     ASSERT_TRUE(SaveProfile(0));
-    EXPECT_EQ(ReadBytes(ProfileFile(0)), want);
+    EXPECT_EQ(ReadDiskFile(ProfileFile(0)), want);
     std::memset(&TheProfile, 0, sizeof TheProfile);
     LoadProfile(8);  // no file
     ASSERT_TRUE(SaveProfile(8));
-    EXPECT_EQ(ReadBytes(ProfileFile(8)), want);
+    EXPECT_EQ(ReadDiskFile(ProfileFile(8)), want);
     LoadProfile(-1);
     EXPECT_EQ(TheProfile.name[0], 0);
 }

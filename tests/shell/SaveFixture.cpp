@@ -1,30 +1,22 @@
 #include "SaveFixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
-
-#include "SystemFixture.h"
 
 namespace fs = std::filesystem;
 
 void SaveFilesTest::SetUp()
 {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dataHome_ = testsupport::MakeTempDir("saves-data-" + test);
-    workDir_ = testsupport::MakeTempDir("saves-cwd-" + test);
     if (const char* x = std::getenv("XDG_DATA_HOME")) {
         hadXdg_ = true;
         oldXdg_ = x;
     }
-    setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome_.Path().c_str(), 1);
     oldCwd_ = fs::current_path().string();
-    fs::current_path(workDir_);
+    fs::current_path(workDir_.Path());
     std::memset(&TheProfile, 0x5A, sizeof TheProfile);
     std::memset(&TheUserTable, 0x5A, sizeof TheUserTable);
 }
@@ -34,9 +26,6 @@ void SaveFilesTest::TearDown()
     fs::current_path(oldCwd_);
     if (hadXdg_) setenv("XDG_DATA_HOME", oldXdg_.c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
-    std::error_code ec;
-    fs::remove_all(dataHome_, ec);
-    fs::remove_all(workDir_, ec);
 }
 
 void SaveFilesTest::WriteBytes(const std::string& path, const Bytes& bytes)
@@ -45,12 +34,6 @@ void SaveFilesTest::WriteBytes(const std::string& path, const Bytes& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
-}
-
-Bytes SaveFilesTest::ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> SaveFilesTest::SaveDirEntries() const

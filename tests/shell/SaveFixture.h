@@ -1,5 +1,6 @@
 // Each save-file test gets its own data folder (XDG_DATA_HOME) and its own current
-// directory under the test home, and fresh records; both are put back afterwards.
+// directory, both scratch folders removed afterwards, and fresh records; the environment
+// and the current directory are put back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "shell/ProfileRecord.h"
 #include "shell/UserTable.h"
 #include "support/MediaFiles.h"
+#include "support/ScratchFolder.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -23,17 +25,16 @@ protected:
     void TearDown() override;
 
     // Disk paths.
-    std::string SaveDir() const { return dataHome_ + "/Ondrala2"; }
+    std::string SaveDir() const { return dataHome_ / "Ondrala2"; }
     std::string ProfileFile(int slot) const { return SaveDir() + "/User_" + std::to_string(slot) + ".dat"; }
     std::string TableFile() const { return SaveDir() + "/user.cfg"; }
-    const std::string& WorkDir() const { return workDir_; }
+    const std::string& WorkDir() const { return workDir_.Path(); }
 
     static void WriteBytes(const std::string& path, const Bytes& bytes);
-    static Bytes ReadBytes(const std::string& path);
     std::vector<std::string> SaveDirEntries() const;
 
-    std::string dataHome_;
-    std::string workDir_;
+    ScratchFolder dataHome_;
+    ScratchFolder workDir_;
 
 private:
     std::string oldXdg_;

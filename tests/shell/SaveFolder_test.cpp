@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 TEST_F(SaveFilesTest, SaveFolderLiesBesideTheUserFolder)
 {
-    std::string want = dataHome_ + "/Ondrala2/";
+    std::string want = dataHome_ / "Ondrala2/";
     std::replace(want.begin(), want.end(), '/', '\\');
     EXPECT_EQ(std::string(GetSaveFolder()), want);
     EXPECT_TRUE(fs::is_directory(SaveDir()));
@@ -52,14 +52,14 @@ TEST_F(SaveFilesTest, FailedSaveKeepsTheOldFiles)
     TheUserTable.check2 = 463;
     TheUserTable.currentSlot = 1;
     ASSERT_TRUE(SaveUserFiles());
-    const Bytes oldProfile = ReadBytes(ProfileFile(1));
-    const Bytes oldTable = ReadBytes(TableFile());
+    const Bytes oldProfile = ReadDiskFile(ProfileFile(1));
+    const Bytes oldTable = ReadDiskFile(TableFile());
     std::strcpy(TheProfile.name, "New");
     TheUserTable.top10Score[0] = 99;
 
     fs::create_directory(ProfileFile(1) + ".tmp");  // in the way of the temporary file
     EXPECT_FALSE(SaveProfile(1));
-    EXPECT_EQ(ReadBytes(ProfileFile(1)), oldProfile);
+    EXPECT_EQ(ReadDiskFile(ProfileFile(1)), oldProfile);
     fs::remove(ProfileFile(1) + ".tmp");
 
     pid_t pid = fork();
@@ -74,8 +74,8 @@ TEST_F(SaveFilesTest, FailedSaveKeepsTheOldFiles)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(ReadBytes(ProfileFile(1)), oldProfile);
-    EXPECT_EQ(ReadBytes(TableFile()), oldTable);
+    EXPECT_EQ(ReadDiskFile(ProfileFile(1)), oldProfile);
+    EXPECT_EQ(ReadDiskFile(TableFile()), oldTable);
     EXPECT_EQ(SaveDirEntries(), (std::vector<std::string>{"User_1.dat", "user.cfg"}));
 }
 
@@ -137,8 +137,8 @@ TEST_F(SaveFilesTest, KilledSaveLeavesOldOrNewFile)
         close(ready[0]);  // only now: the child must not die of a closed pipe
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        Bytes p = ReadBytes(ProfileFile(2));
-        Bytes t = ReadBytes(TableFile());
+        Bytes p = ReadDiskFile(ProfileFile(2));
+        Bytes t = ReadDiskFile(TableFile());
         ASSERT_TRUE(p == profileBytes[0] || p == profileBytes[1]) << "profile after kill " << kill << ": " << p.size() << " bytes";
         ASSERT_TRUE(t == tableBytes[0] || t == tableBytes[1]) << "table after kill " << kill << ": " << t.size() << " bytes";
         changed += p != last;

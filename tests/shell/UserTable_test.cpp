@@ -34,7 +34,7 @@ TEST_F(SaveFilesTest, TableWithoutSlotGivesTheDefaultTable)
     EXPECT_EQ(table, ValidTableBytes(0));
     EXPECT_EQ(TheProfile.name[0], 0);
     EXPECT_EQ(TheProfile.playerLife, 20);
-    EXPECT_EQ(ReadBytes(TableFile()), b);  // the file itself is left alone
+    EXPECT_EQ(ReadDiskFile(TableFile()), b);  // the file itself is left alone
 }
 
 TEST_F(SaveFilesTest, DamagedTableFieldsAreBroughtIntoRange)
@@ -128,7 +128,7 @@ TEST_F(SaveFilesTest, DamagedFilesEndTheProcessWithAMessage)
         } else {
             load();  // what it read: LongerFilesAreReadOnTheirFirstBytes
         }
-        EXPECT_EQ(ReadBytes(file), c.bytes);
+        EXPECT_EQ(ReadDiskFile(file), c.bytes);
         EXPECT_EQ(SaveDirEntries().size(), 1u);
     }
 }
@@ -169,5 +169,5 @@ TEST_F(SaveTextsTest, DefaultTableComesFromTheTexts)
     PutText(want, 1020 + 79 * 64, "Dory");  // recordTimeHolder[79]
     PutI32(want, 6140 + 79 * 4, 345);     // recordScore[79]
     PutText(want, 6460, std::string("A name that is far too long for the sixty-four bytes of its field, cut").substr(0, 63));
-    EXPECT_EQ(ReadBytes(TableFile()), want);
+    EXPECT_EQ(ReadDiskFile(TableFile()), want);
 }

@@ -1,6 +1,6 @@
 #include "support/SoundData.h"
 
-#include <vorbis/vorbisenc.h>
+#include "VorbisEncoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,67 +60,12 @@ std::vector<uint8_t> MakeWav(int channels, int bits, int rate, const std::vector
 
 std::vector<uint8_t> EncodeOggTone(int channels, int rate, double freq, double seconds, double amplitude)
 {
-    std::vector<uint8_t> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
-        vorbis_info_clear(&vi);
-        return out;
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
-
-    auto writePage = [&](const ogg_page& pg) {
-        out.insert(out.end(), pg.header, pg.header + pg.header_len);
-        out.insert(out.end(), pg.body, pg.body + pg.body_len);
-    };
-    ogg_packet id, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &id, &comment, &code);
-    ogg_stream_packetin(&os, &id);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    ogg_page pg;
-    while (ogg_stream_flush(&os, &pg)) writePage(pg);
-
-    auto drain = [&] {
-        ogg_packet op;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &pg)) writePage(pg);
-            }
-        }
-    };
-    long frames = long(seconds * rate);
-    for (long at = 0; at < frames;) {
-        long n = std::min<long>(1024, frames - at);
-        float** buf = vorbis_analysis_buffer(&vd, int(n));
-        for (long i = 0; i < n; ++i) {
-            float s = float(amplitude * std::sin(2 * std::numbers::pi * freq * double(at + i) / rate));
-            for (int c = 0; c < channels; ++c) buf[c][i] = s;
-        }
-        vorbis_analysis_wrote(&vd, int(n));
-        drain();
-        at += n;
-    }
-    vorbis_analysis_wrote(&vd, 0);
-    drain();
-    while (ogg_stream_flush(&os, &pg)) writePage(pg);
-
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    std::vector<float> tone(size_t(long(seconds * rate)));
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(amplitude * std::sin(2 * std::numbers::pi * freq * double(i) / rate));
+    // The same values in every channel.
+    std::vector<const float*> planes(size_t(std::max(channels, 0)), tone.data());
+    return EncodeVorbis(planes, tone.size(), rate, 0.4f, 1234);
 }
 
 std::vector<size_t> OggPages(const std::vector<uint8_t>& b)

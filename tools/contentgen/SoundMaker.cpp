@@ -5,11 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include <vorbis/vorbisenc.h>
-
 #include "Canvas.h"
 #include "Output.h"
 #include "Params.h"
+#include "VorbisEncoder.h"
 
 namespace {
 
@@ -237,65 +236,12 @@ std::vector<uint8_t> Wav(const Track& tr)
 
 std::vector<uint8_t> Ogg(const Track& tr, float quality, int serial)
 {
-    std::vector<uint8_t> out;
-    int ch = tr.stereo ? 2 : 1;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, ch, tr.rate, quality) != 0)
-        Fail("vorbis encoder refused %d channels at %d Hz", ch, tr.rate);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, serial);
-    ogg_packet h0, h1, h2;
-    vorbis_analysis_headerout(&vd, &vc, &h0, &h1, &h2);
-    ogg_stream_packetin(&os, &h0);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_page og;
-    auto emit = [&](const ogg_page& pg) {
-        out.insert(out.end(), pg.header, pg.header + pg.header_len);
-        out.insert(out.end(), pg.body, pg.body + pg.body_len);
-    };
-    while (ogg_stream_flush(&os, &og))
-        emit(og);
-    auto drain = [&]() {
-        ogg_packet op;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og))
-                    emit(og);
-            }
-        }
-    };
-    const size_t chunk = 4096;
-    for (size_t at = 0; at < tr.l.size(); at += chunk) {
-        size_t n = std::min(chunk, tr.l.size() - at);
-        float** buf = vorbis_analysis_buffer(&vd, int(n));
-        for (size_t i = 0; i < n; i++) {
-            buf[0][i] = tr.l[at + i];
-            if (ch == 2)
-                buf[1][i] = tr.r[at + i];
-        }
-        vorbis_analysis_wrote(&vd, int(n));
-        drain();
-    }
-    vorbis_analysis_wrote(&vd, 0);
-    drain();
-    while (ogg_stream_flush(&os, &og))
-        emit(og);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
+    std::vector<const float*> channels{tr.l.data()};
+    if (tr.stereo)
+        channels.push_back(tr.r.data());
+    std::vector<uint8_t> out = EncodeVorbis(channels, tr.l.size(), tr.rate, quality, serial);
+    if (out.empty())
+        Fail("vorbis encoder refused %d channels at %d Hz", int(channels.size()), tr.rate);
     return out;
 }
 
